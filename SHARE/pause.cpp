@@ -1,0 +1,10 @@
+#include "pause.h"
+
+#include <QThread>
+
+namespace Pause {
+void msleep(unsigned long ms)
+{
+    QThread::msleep(ms);
+}
+}
