@@ -1,0 +1,18 @@
+#ifndef INICONFIG_H
+#define INICONFIG_H
+
+#include <QString>
+
+// The settings file: one key of the group "config" per call.
+class IniConfig
+{
+public:
+    IniConfig() = delete;
+
+    // Clears value, then reads "config/<key>"; an absent key reads as empty.
+    // False only for an empty path or key.
+    static bool readValue(const QString &path, const QString &key, QString &value);
+    static bool writeValue(const QString &path, const QString &key, const QString &value);
+};
+
+#endif // INICONFIG_H

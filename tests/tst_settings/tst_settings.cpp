@@ -1,0 +1,76 @@
+#include <QtTest>
+
+#include "iniconfig.h"
+#include "testsupport.h"
+
+namespace {
+const QString kPath = QStringLiteral("./translations/user.ini");
+
+void writeRawFile(const QByteArray &contents)
+{
+    QDir().mkpath(QStringLiteral("translations"));
+    QFile file(kPath);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+}
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void iniConfigReadsAbsentAndEmptyKeysAsEmptySuccess_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("absent key") << QByteArray("[config]\nother=1\n");
+        QTest::newRow("empty value") << QByteArray("[config]\nlanguage=\n");
+    }
+    void iniConfigReadsAbsentAndEmptyKeysAsEmptySuccess()
+    {
+        TempWorkDir dir;
+        QFETCH(QByteArray, file);
+        if (!file.isNull())
+            writeRawFile(file);
+        QString value = QStringLiteral("stale");
+        QVERIFY(IniConfig::readValue(kPath, QStringLiteral("language"), value));
+        QVERIFY(value.isEmpty());
+    }
+
+    void emptyPathOrKeyIsRefusedWithoutTouchingTheFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("empty path") << QString() << QStringLiteral("language");
+        QTest::newRow("empty key") << kPath << QString();
+    }
+    void emptyPathOrKeyIsRefusedWithoutTouchingTheFile()
+    {
+        TempWorkDir dir;
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        QString value = QStringLiteral("stale");
+        QVERIFY(!IniConfig::writeValue(path, key, QStringLiteral("1")));
+        QVERIFY(!IniConfig::readValue(path, key, value));
+        QVERIFY(value.isEmpty());
+        QVERIFY(!QFileInfo::exists(kPath));
+    }
+
+    void writeThenReadCreatesTheTranslationsFolder()
+    {
+        TempWorkDir dir;
+        QVERIFY(!QFileInfo::exists(QStringLiteral("translations")));
+        QVERIFY(IniConfig::writeValue(kPath, QStringLiteral("titleName"), QStringLiteral("Velorane  V1.0.1")));
+        QString value;
+        QVERIFY(IniConfig::readValue(kPath, QStringLiteral("titleName"), value));
+        QCOMPARE(value, QStringLiteral("Velorane  V1.0.1"));
+        QVERIFY(QFileInfo(kPath).isFile());
+
+        QSettings raw(kPath, QSettings::IniFormat);
+        QCOMPARE(raw.value(QStringLiteral("config/titleName")).toString(), QStringLiteral("Velorane  V1.0.1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
