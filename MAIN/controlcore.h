@@ -109,6 +109,8 @@ private:
     void injectMessage(const QString &tag, int CTL, TypeNumCH chType, TypeNumCH chType_2);
     void injectDeviceMessage(const QString &tag, int CTL, int devIndex);
     void sendReadAll(const SendType &endpoint);
+    // Serial endpoint (id only) of a listed device; logs "error" when none.
+    static bool deviceEndpoint(int devIndex, SendType *endpoint);
     void noteRequestSent(const MessageCtl &msg);
 
     // Receive path (controlcore_receive.cpp).

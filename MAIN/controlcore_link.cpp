@@ -62,6 +62,26 @@ void copyPeqBlock(ChannelRecord &to, const ChannelRecord &from)
     to.bandCount = from.bandCount;
 }
 
+// Compressor fields except its switch.
+void copyCompressor(ChannelRecord &to, const ChannelRecord &from)
+{
+    to.compThreshold = from.compThreshold;
+    to.compRatio = from.compRatio;
+    to.compAttack = from.compAttack;
+    to.compRelease = from.compRelease;
+    to.compParam1 = from.compParam1;
+    to.compParam7 = from.compParam7;
+}
+
+// Gate fields except its switch.
+void copyGate(ChannelRecord &to, const ChannelRecord &from)
+{
+    to.gateThreshold = from.gateThreshold;
+    to.gateAttack = from.gateAttack;
+    to.gateHold = from.gateHold;
+    to.gateRelease = from.gateRelease;
+}
+
 // Fields that follow the edited channel to a linked channel of the same
 // device. Code 32 is handled by the caller (it needs the device).
 void copyChannelLinkFields(int code, int r, ChannelRecord &to, const ChannelRecord &from)
@@ -88,20 +108,10 @@ void copyChannelLinkFields(int code, int r, ChannelRecord &to, const ChannelReco
     case 35: to.lowCutType = from.lowCutType; break;
     case 36: to.highCutType = from.highCutType; break;
     case 39: to.compOn = from.compOn; break;
-    case 40:
-        to.compThreshold = from.compThreshold;
-        to.compRatio = from.compRatio;
-        to.compAttack = from.compAttack;
-        to.compRelease = from.compRelease;
-        to.compParam1 = from.compParam1;
-        to.compParam7 = from.compParam7;
-        break;
+    case 40: copyCompressor(to, from); break;
     case 41: to.gateOn = from.gateOn; break;
     case 42:
-        to.gateThreshold = from.gateThreshold;
-        to.gateAttack = from.gateAttack;
-        to.gateHold = from.gateHold;
-        to.gateRelease = from.gateRelease;
+        copyGate(to, from);
         to.gateOn = from.gateOn;
         break;
     case 43: to.delay = from.delay; break;
@@ -124,20 +134,10 @@ void copyDeviceLinkFields(int code, int r, ChannelRecord &to, const ChannelRecor
         copyPeqBlock(to, from);
         break;
     case 40:
-        to.compThreshold = from.compThreshold;
-        to.compRatio = from.compRatio;
-        to.compAttack = from.compAttack;
-        to.compRelease = from.compRelease;
+        copyCompressor(to, from);
         to.compOn = from.compOn;
-        to.compParam1 = from.compParam1;
-        to.compParam7 = from.compParam7;
         break;
-    case 42:
-        to.gateThreshold = from.gateThreshold;
-        to.gateAttack = from.gateAttack;
-        to.gateHold = from.gateHold;
-        to.gateRelease = from.gateRelease;
-        break;
+    case 42: copyGate(to, from); break;
     case 4: case 45: case 46:
         break;
     default:

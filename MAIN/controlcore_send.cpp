@@ -46,16 +46,9 @@ void ControlCore::onMessageHandle(QString send, MessageCtl msg)
     }
 
     if (msg.CTL == 67) {
-        if (deviceListSnapshot().isEmpty())
-            return;
-        SendType entry;
-        if (!findByIndex(msg.devIndex, &entry)) {
-            qCDebug(lcCore) << "error";
-            return;
-        }
         SendType endpoint;
-        endpoint.portType = SerialPortKind;
-        endpoint.devId = entry.devId;
+        if (!deviceEndpoint(msg.devIndex, &endpoint))
+            return;
         const int a = DeviceTable::validSlot(msg.devIndex)
             ? AllData::deviceTable[msg.devIndex].linkAddress : 0;
         if (msg.refer == 1)
@@ -66,16 +59,9 @@ void ControlCore::onMessageHandle(QString send, MessageCtl msg)
     }
 
     if (msg.CTL == 5 && msg.refer == 136) {
-        if (deviceListSnapshot().isEmpty())
-            return;
-        SendType entry;
-        if (!findByIndex(msg.devIndex, &entry)) {
-            qCDebug(lcCore) << "error";
-            return;
-        }
         SendType endpoint;
-        endpoint.portType = SerialPortKind;
-        endpoint.devId = entry.devId;
+        if (!deviceEndpoint(msg.devIndex, &endpoint))
+            return;
         sendReadAll(endpoint);
         // The other members of its device link are read afresh too.
         const int g = linkGroupOf(msg.devIndex);
@@ -90,6 +76,20 @@ void ControlCore::onMessageHandle(QString send, MessageCtl msg)
     }
 
     sendHandle(msg);
+}
+
+bool ControlCore::deviceEndpoint(int devIndex, SendType *endpoint)
+{
+    if (deviceListSnapshot().isEmpty())
+        return false;
+    SendType entry;
+    if (!findByIndex(devIndex, &entry)) {
+        qCDebug(lcCore) << "error";
+        return false;
+    }
+    endpoint->portType = SerialPortKind;
+    endpoint->devId = entry.devId;
+    return true;
 }
 
 void ControlCore::sendHandle(const MessageCtl &msg)
