@@ -1,0 +1,209 @@
+#ifndef ALLDATA_H
+#define ALLDATA_H
+
+// AllData: the data model of the program. Static members only, accessed
+// directly by name; never instantiated.
+//
+// Shared state between threads (GUI, protocol, send queue, communication):
+// - Scalars that several threads read and write are std::atomic:
+//   sequence, connected, currentDevice, serialFound, language, syncDevice,
+//   archiveExporting, inputLinkFlag, outputLinkFlag.
+// - deviceOnline is an OnlineFlags array: an index outside 0..19 reads 0
+//   and a write to it is dropped.
+// - Qt containers are never read in one thread while another assigns
+//   them. deviceList, connectedDevice, selectedDevice, the byte buffers
+//   (presetBlock, firParamBytes, firCoeffBytes, customFirBytes,
+//   archiveRecords), archiveFile, and the containers inside the device
+//   table (names, channel-link lists, link groups) are touched only with
+//   an AllData::Lock held, whenever another thread may use them at the
+//   same time. The mutex is recursive, so a function that locks may call
+//   another one that locks; keep the locked section short and never emit
+//   a signal or wait while holding it.
+// - Plain numbers in the device table are written completely before the
+//   message that announces them is emitted; the queued connection then
+//   orders the write before the reader's access.
+
+#include <atomic>
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "datatypes.h"
+#include "devicetable.h"
+
+class QFile;
+
+// Flat channel number <-> channel address: 0-1 inputs, 2-3 outputs, further
+// module types 0x0A, 0xA0-0xA3, 0x0B, 0x0F. typeNumToChannel gives -1 for an
+// unknown type.
+void channelToTypeNum(int n, quint8 &type, quint8 &index);
+TypeNumCH channelToTypeNum(int n);
+int typeNumToChannel(quint8 type, quint8 index);
+int typeNumToChannel(TypeNumCH ch);
+
+class AllData : public QObject
+{
+    Q_OBJECT
+
+public:
+    AllData() = delete;
+
+    // Guards the shared Qt containers (see the top of this file).
+    class Lock
+    {
+    public:
+        Lock() : m_locker(&mutex) {}
+        Q_DISABLE_COPY(Lock)
+
+    private:
+        QMutexLocker m_locker;
+    };
+    static QRecursiveMutex mutex;
+
+    // The plain function pointer the communication manager cuts with.
+    using FrameCutter = bool (*)(QByteArray &buffer, QByteArray &check, QByteArray &payload, QByteArray &reply);
+
+    // ---- Device table and shared state ------------------------------------
+    static DeviceTable deviceTable;
+
+    static std::atomic<int> currentDevice;
+    static QList<SendType> deviceList;          // Lock
+    static SendType connectedDevice;            // Lock
+    static SendType selectedDevice;             // Lock
+    static std::atomic<int> syncDevice;
+    static std::atomic<bool> connected;
+    static std::atomic<quint8> sequence;
+    static bool groupSend;                      // protocol thread only
+    static int groupAddress;                    // protocol thread only
+    static qint32 linkGroupMode[DeviceLimits::LinkGroupModes];
+    static OnlineFlags deviceOnline;
+    static std::atomic<int> serialFound;
+    static std::atomic<int> language;           // 1 Chinese, 0 English
+    static QByteArray presetBlock;              // Lock
+    static QByteArray firParamBytes;            // Lock
+    static QByteArray firCoeffBytes;            // Lock
+    static QByteArray customFirBytes[DeviceLimits::CustomFirBuffers];  // Lock
+    static QByteArray archiveRecords[DeviceLimits::ArchiveRecords];    // Lock
+    static QFile *archiveFile;                  // Lock
+    static std::atomic<bool> archiveExporting;
+    static double firImportBuffer[2][DeviceLimits::FirCoeffs];  // FIR page only
+    static int firChannelCoeffCount[2];                         // FIR page only
+
+    // Rack tree bookkeeping (GUI thread).
+    static QHash<SendType, int> treeIds;
+    static QSet<int> freeTreeIds;
+    static QHash<int, QByteArray> treeNames;
+    static QSet<int> deviceItemIds;
+    static QStringList unlinkedDevices;
+    static QHash<QString, SendType> netDevices;  // by address
+
+    static int peqCopySource;                   // starts -1
+    static int peqOnFirstPage;
+    static std::atomic<bool> inputLinkFlag;
+    static std::atomic<bool> outputLinkFlag;
+    static int modelKind;                       // starts 1
+    static QString deviceTypeName;
+    static QString modelName;                   // "RB7.1"
+    static QString softwareVersion;
+    static QString buildDate;
+    static QString multicastPattern;            // "239.0.0.%1"
+
+    // Never written; the status block reads them.
+    static quint8 statusBytes[4];
+
+    // Writes the main window's start values into one device record.
+    static void applyStartValues(DeviceRecord &record);
+
+    // ---- Value codes ------------------------------------------------------
+    static float gainCodeToDb(float code);
+    static float gainDbToCode(float dB);
+    static float compThresholdDbToCode(float dB);
+    static float compThresholdCodeToDb(float code);
+    static float gateThresholdDbToCode(float dB);
+    static float gateThresholdCodeToDb(float code);
+    static QString volumeText(int code);
+    static QString numericText(const QString &text);
+    static float clampFrequency(float f);
+    static float delayToMetres(float units);
+    static float delayToFeet(float units);
+    static void int32ToBytes(const qint32 *values, QByteArray &out, int n);
+    static void int32ToBytes(const qint32 *values, QByteArray *out, int n);
+    static void bytesToInt32(const QByteArray &in, qint32 *values, int n);
+
+    // Kept for other scales; nothing calls them.
+    static float qToCode(float q);
+    static float levelCodeToDb(float code);
+    static float levelDbToCode(float dB);
+    static float trimCodeToDb(float code);
+    static float trimDbToCode(float dB);
+    static float metresToDelay(float m);
+    static float meterCodeToDb(int step);
+    static float dbTextToMeter(const QString &text);
+    static float gainTextToCode(const QString &text);
+    static float volumeTextToCode(const QString &text);
+    static QString volumeText400(int code);
+    static void cutCodeParts(int code, int &family, int &order, bool &off);
+    static int groupLastChannel(int g);
+    static int groupFirstChannel(int g);
+    static QString modelText(int a);
+
+    // ---- Frame codec ------------------------------------------------------
+    // Frames payload into pack.frame and sets pack.check; false (and no
+    // frame) when the payload does not fit the 16-bit length.
+    static bool packFrame(SendPack &pack, const QByteArray &payload);
+    // As packFrame with encodeCommand's payload and always a sequence
+    // number; false (and no frame) when the encoder refuses the message.
+    static bool packCommand(SendPack &pack, int code, const MessageCtl &msg, int sub);
+    static int nextSequence();
+    static bool cutFrame(QByteArray &buffer, QByteArray &check, QByteArray &payload, QByteArray &reply);
+
+    // ---- Command encoder --------------------------------------------------
+    // Empty when the message names an index outside its table.
+    static QByteArray encodeCommand(int ctl, const MessageCtl &msg, int sub);
+    static int wireFromType(int ctl);
+    static int typeFromWire(int wire);
+    static QByteArray channelBlock(int device, int channel);
+    static QByteArray groupHeader(int group, int t, int i);
+    static QByteArray linkGroupBlock(int device);
+
+    // ---- Decoders and parameter records -----------------------------------
+    static void decodeDeviceData(QByteArray &block, int device);
+    static QByteArray buildRecord(int wire, int group, int t, int i, int device);
+    static void applyRecord(QByteArray &record);
+    static void copyPeqBands(int to, int from);
+    static ChannelRecord &setPeqDefaults(int channel);
+
+    // Block layouts no other part uses; nothing calls them.
+    static void decodeChannelBlocks(const QByteArray &block, int device);
+    static void decodeDeviceData52(QByteArray &block, int device);
+    static QByteArray fourChannelBlock(int device);
+    static QByteArray fourChannelBlockCopy(int device);
+    static void rebuildChannelLinks();
+    static QByteArray statusBlock();
+    static void reservedDecode();
+    static void reservedEncode();
+
+    // ---- Preset file, archive records, FIR parameter record ---------------
+    static QByteArray buildPresetFile();
+    static QByteArray buildPresetRecord(int wire, int group, int t, int i, int device);
+    static void loadPresetFile(QByteArray &content);
+    static QByteArray takeRecord(QByteArray &buffer);
+    static QByteArray takeArchiveRecord(QByteArray &buffer);
+    static QByteArray firParamRecord(int device, int channel);
+    static void applyFirParamRecord(const QByteArray &record, int device, int channel);
+    static QFile *openReadWrite(const QString &name);
+    static QFile *openTruncate(const QString &name);
+
+    // ---- Settings file (group "config") -----------------------------------
+    static bool readIniValue(const QString &path, const QString &key, QString &value);
+    static bool writeIniValue(const QString &path, const QString &key, const QString &value);
+};
+
+#endif // ALLDATA_H
