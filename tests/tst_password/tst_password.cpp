@@ -336,6 +336,30 @@ private slots:
         QCOMPARE(boxes, QStringList{message});
     }
 
+    void leftDragMovesTheWindowUntilRelease()
+    {
+        TempWorkDir dir;
+        Password dialog;
+        dialog.show();
+        dialog.move(100, 100);
+        const QPoint start = dialog.pos();
+        auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, pos, dialog.mapToGlobal(pos), button, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(&dialog, &event);
+        };
+        send(QEvent::MouseButtonPress, QPoint(200, 10), Qt::RightButton, Qt::RightButton);
+        send(QEvent::MouseMove, QPoint(230, 30), Qt::NoButton, Qt::RightButton);
+        QCOMPARE(dialog.pos(), start);
+        send(QEvent::MouseButtonRelease, QPoint(230, 30), Qt::RightButton, Qt::NoButton);
+
+        send(QEvent::MouseButtonPress, QPoint(200, 10), Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(230, 30), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(dialog.pos(), start + QPoint(30, 20));
+        send(QEvent::MouseButtonRelease, QPoint(230, 30), Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseMove, QPoint(260, 60), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(dialog.pos(), start + QPoint(30, 20));
+    }
+
     void sendSignalCarriesTheCodeAndTheCurrentDevice()
     {
         TempWorkDir dir;
