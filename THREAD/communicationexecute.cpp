@@ -75,10 +75,14 @@ CommunicationExecute::CommunicationExecute()
 {
     registerMessageTypes();
     // Timers first: connTimer is a child and moves with the manager.
+    // Precise timers: a coarse one may fire 5 % early, and the waits are
+    // what the device's answer is measured against.
     replyTimer = new QTimer;
     replyTimer->setSingleShot(true);
+    replyTimer->setTimerType(Qt::PreciseTimer);
     linkTimer = new QTimer;
     linkTimer->setSingleShot(true);
+    linkTimer->setTimerType(Qt::PreciseTimer);
     linkTimer->setInterval(kGroupAckWaitMs);
     connTimer = new QTimer(this);
     connTimer->setSingleShot(true);
