@@ -95,6 +95,27 @@ QString settingValue(const QString &credential, bool lockOn)
     return credential + (lockOn ? QStringLiteral("-0") : QStringLiteral("-1"));
 }
 
+QString loginCredential(const QString &value)
+{
+    return value.section(QLatin1Char('-'), 0, 0);
+}
+
+QString dialogCredential(const QString &value)
+{
+    return value.contains(QLatin1Char('-')) ? value.section(QLatin1Char('-'), 0, 0) : QString();
+}
+
+QString typablePasswordPattern()
+{
+    return QStringLiteral("^[0-9a-zA-Z]{1,6}$");
+}
+
+bool isTypablePassword(const QString &password)
+{
+    static const QRegularExpression pattern(typablePasswordPattern());
+    return pattern.match(password).hasMatch();
+}
+
 int writeIterations()
 {
     return g_writeIterations;

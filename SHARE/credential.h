@@ -29,6 +29,15 @@ bool isHashed(const QString &credential);
 
 // The "PASSWORD" value: credential, "-", lock flag ("0" lock on, "1" lock off).
 QString settingValue(const QString &credential, bool lockOn);
+// The credential as the login window reads it: the piece before the first
+// "-", or the whole value when it has none.
+QString loginCredential(const QString &value);
+// The credential as the password dialog reads it: empty without a "-".
+QString dialogCredential(const QString &value);
+
+// Only what the login field lets the user type can become a password.
+bool isTypablePassword(const QString &password);
+QString typablePasswordPattern(); // for the line edits' validators
 
 // Iteration count used by create(); tests lower it to keep the suite fast.
 int writeIterations();
