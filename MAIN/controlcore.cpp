@@ -30,9 +30,6 @@ ControlCore::ControlCore(const ControlTiming &timing, QObject *parent)
 
 void ControlCore::construct()
 {
-    m_thread = new QThread;
-    moveToThread(m_thread);
-
     // The timers are children of the controller, so they follow it into the
     // protocol thread and go with it.
     detectTimer = new QTimer(this);
@@ -53,6 +50,8 @@ void ControlCore::construct()
         closeRecordWindow();
     });
 
+    m_thread = new QThread;
+    moveToThread(m_thread);
     m_thread->start(QThread::InheritPriority);
 
     detectTickLimit = 3;

@@ -161,8 +161,9 @@ bool AllData::packFrame(SendPack &pack, const QByteArray &payload)
 
 bool AllData::packCommand(SendPack &pack, int code, const MessageCtl &msg, int sub)
 {
-    const QByteArray payload = encodeCommand(code, msg, sub);
-    if (payload.isEmpty()) {
+    // The checked form: an empty address alone is still a payload.
+    QByteArray payload;
+    if (!encodeCommand(code, msg, sub, payload)) {
         // The encoder refused the message (and said why).
         pack.frame.clear();
         pack.check.clear();

@@ -2,6 +2,7 @@
 
 #include "windowhittest.h"
 
+#include <QMouseEvent>
 #include <QPoint>
 #include <QWidget>
 #include <QWindow>
@@ -50,6 +51,22 @@ bool startOnPress(QWidget *window, const QPoint &windowPos)
         return false;
     return window->windowHandle()->startSystemResize(WindowHitTest::edges(area));
 #endif
+}
+
+void WindowDrag::press(QWidget *window, QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (startOnPress(window, event->pos()))
+        return;
+    dragging = true;
+    dragStart = event->pos();
+}
+
+void WindowDrag::move(QWidget *window, QMouseEvent *event)
+{
+    if (dragging && !window->isMaximized())
+        window->move(window->pos() + event->pos() - dragStart);
 }
 
 } // namespace EdgeResize

@@ -2,8 +2,9 @@
 #define EDGERESIZE_H
 
 #include <QByteArray>
+#include <QPoint>
 
-class QPoint;
+class QMouseEvent;
 class QWidget;
 
 // The 4-pixel resize bands of the frameless dialogs. On Windows the system
@@ -13,6 +14,21 @@ namespace EdgeResize {
 
 bool answerNativeHitTest(QWidget *window, const QByteArray &eventType, void *message, long *result);
 bool startOnPress(QWidget *window, const QPoint &windowPos);
+
+// The title drag of the frameless dialogs: a left press on a part that no
+// control takes starts it (or a resize in a band), any release ends it.
+class WindowDrag
+{
+public:
+    void press(QWidget *window, QMouseEvent *event);
+    void move(QWidget *window, QMouseEvent *event);
+    void release() { dragging = false; }
+    bool isDragging() const { return dragging; }
+
+private:
+    bool dragging = false;
+    QPoint dragStart;
+};
 
 } // namespace EdgeResize
 

@@ -134,25 +134,19 @@ bool login::eventFilter(QObject *watched, QEvent *event)
 
 void login::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        if (EdgeResize::startOnPress(this, event->pos()))
-            return;
-        dragging = true;
-        dragStart = event->pos();
-    }
+    drag.press(this, event);
     QWidget::mousePressEvent(event);
 }
 
 void login::mouseMoveEvent(QMouseEvent *event)
 {
-    if (dragging && !isMaximized())
-        move(pos() + event->pos() - dragStart);
+    drag.move(this, event);
     QWidget::mouseMoveEvent(event);
 }
 
 void login::mouseReleaseEvent(QMouseEvent *event)
 {
-    dragging = false;
+    drag.release();
     QWidget::mouseReleaseEvent(event);
 }
 

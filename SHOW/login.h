@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "edgeresize.h"
+
 class ResetPassword;
 
 namespace Ui {
@@ -51,8 +53,7 @@ private:
     QString storedPassword;
     QString title;
     ResetPassword *resetDialog = nullptr;
-    bool dragging = false;
-    QPoint dragStart;
+    EdgeResize::WindowDrag drag;
 };
 
 #endif // LOGIN_H

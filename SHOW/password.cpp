@@ -38,7 +38,6 @@ void Password::initUi()
         field->setMaxLength(6);
         field->setValidator(new QRegularExpressionValidator(typable, field));
     }
-    dragging = false;
     ui->stackedWidget_setting->setCurrentIndex(0);
     ui->widget_sw->setBgColor(QColor(128, 128, 128), QColor(209, 233, 255));
     ui->widget_sw->setEnabled(false);
@@ -181,25 +180,19 @@ void Password::on_toolButton_close_clicked()
 
 void Password::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        if (EdgeResize::startOnPress(this, event->pos()))
-            return;
-        dragging = true;
-        dragStart = event->pos();
-    }
+    drag.press(this, event);
     QWidget::mousePressEvent(event);
 }
 
 void Password::mouseMoveEvent(QMouseEvent *event)
 {
-    if (dragging && !isMaximized())
-        move(pos() + event->pos() - dragStart);
+    drag.move(this, event);
     QWidget::mouseMoveEvent(event);
 }
 
 void Password::mouseReleaseEvent(QMouseEvent *event)
 {
-    dragging = false;
+    drag.release();
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "edgeresize.h"
+
 #include "datatypes.h"
 
 namespace Ui {
@@ -50,8 +52,7 @@ private:
 
     Ui::Password *ui;
     QString storedPassword;
-    bool dragging = false;
-    QPoint dragStart;
+    EdgeResize::WindowDrag drag;
 };
 
 #endif // PASSWORD_H

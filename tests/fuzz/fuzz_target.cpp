@@ -12,6 +12,8 @@ using Entry = void (*)(const QByteArray &input);
 const Entry entries[] = {
     fuzzCutFrameRaw,     // 0
     fuzzCutFrameStream,  // 1
+    fuzzDecodeDeviceData,  // 2
+    fuzzPresetFile,        // 3
 };
 
 } // namespace

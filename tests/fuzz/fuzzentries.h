@@ -23,5 +23,7 @@
 
 void fuzzCutFrameRaw(const QByteArray &input);     // 0
 void fuzzCutFrameStream(const QByteArray &input);  // 1
+void fuzzDecodeDeviceData(const QByteArray &input);  // 2
+void fuzzPresetFile(const QByteArray &input);        // 3
 
 #endif // FUZZENTRIES_H
