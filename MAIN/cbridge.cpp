@@ -116,12 +116,10 @@ void CBridge::connectObjects()
 
 void CBridge::shutdown()
 {
-    // The protocol thread first, so nothing new is queued for sending; then
-    // the send queue and the communication thread with its ports.
+    // The protocol thread first, so that nothing new is queued for sending;
+    // the upload workers go with the main window.
     if (controlCore)
         controlCore->shutdown();
-    HLSendDatahandle::getInstance()->shutdown();
-    CommunicationExecute::getInstance()->shutdown();
     delete loginWindow;
     loginWindow = nullptr;
     delete mainWindow;

@@ -18,8 +18,9 @@ class CBridge : public QObject
 
 public:
     explicit CBridge(QObject *parent = nullptr);
-    // Winds the program down: worker threads stopped and waited for, ports
-    // closed, windows deleted.
+    // Stops the protocol thread and the upload workers and deletes the three
+    // objects. The send queue and the communication manager are process-wide;
+    // Startup::stopWorkers ends them after the bridge.
     ~CBridge() override;
 
     void setTranslator(QTranslator *translator);

@@ -15,7 +15,12 @@ int main(int argc, char *argv[])
     auto *translator = new QTranslator;
     Startup::loadStartTranslation(translator);
 
-    CBridge bridge;
-    bridge.setTranslator(translator);
-    return app.exec();
+    int code;
+    {
+        CBridge bridge;
+        bridge.setTranslator(translator);
+        code = app.exec();
+    }
+    Startup::stopWorkers();
+    return code;
 }

@@ -133,7 +133,7 @@ void MainWindow::initUi()
 
 void MainWindow::connectViews()
 {
-    CommunicationExecute::getInstance()->frameCutter = &AllData::cutFrame;
+    CommunicationExecute::getInstance()->setFrameCutter(&AllData::cutFrame);
 
     RackView *rack = ui->widget_list;
     ButtonView *panel = ui->widget_button;

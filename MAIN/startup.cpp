@@ -5,7 +5,9 @@
 #include <QTranslator>
 
 #include "alldata.h"
+#include "communicationexecute.h"
 #include "fontfallback.h"
+#include "hlsenddatahandle.h"
 #include "iniconfig.h"
 #include "logging.h"
 
@@ -36,6 +38,12 @@ void loadStartTranslation(QTranslator *translator)
     } else {
         AllData::language = 0;
     }
+}
+
+void stopWorkers()
+{
+    HLSendDatahandle::shutdown();
+    CommunicationExecute::shutdown();
 }
 
 } // namespace Startup

@@ -15,6 +15,10 @@ void prepareApplication();
 // Chinese; any other number none.
 void loadStartTranslation(QTranslator *translator);
 
+// Ends the send-queue and communication threads (closing every port) and
+// waits for them; after the composition root is gone, before exit.
+void stopWorkers();
+
 } // namespace Startup
 
 #endif // STARTUP_H
