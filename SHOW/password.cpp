@@ -15,6 +15,8 @@ Password::Password(QWidget *parent)
     , ui(new Ui::Password)
 {
     ui->setupUi(this);
+    // A plain widget paints its style-sheet border only with this set.
+    setAttribute(Qt::WA_StyledBackground);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     setWindowModality(Qt::WindowModal);
     initUi();
