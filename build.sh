@@ -11,6 +11,7 @@ packages=(
     build-essential cmake pkgconf
     qtbase5-dev qttools5-dev qttools5-dev-tools libqt5serialport5-dev libhidapi-dev
     xvfb xauth x11-utils imagemagick fonts-wqy-microhei socat
+    libbenchmark-dev
 )
 
 install_missing() {

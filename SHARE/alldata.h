@@ -167,6 +167,9 @@ public:
     // ---- Command encoder --------------------------------------------------
     // Empty when the message names an index outside its table.
     static QByteArray encodeCommand(int ctl, const MessageCtl &msg, int sub);
+    // The same; false (payload empty) when the encoder refuses the message,
+    // so a refusal is told apart from an empty address (packCommand).
+    static bool encodeCommand(int ctl, const MessageCtl &msg, int sub, QByteArray &payload);
     static int wireFromType(int ctl);
     static int typeFromWire(int wire);
     static QByteArray channelBlock(int device, int channel);
@@ -174,9 +177,13 @@ public:
     static QByteArray linkGroupBlock(int device);
 
     // ---- Decoders and parameter records -----------------------------------
-    static void decodeDeviceData(QByteArray &block, int device);
+    // false when the block is shorter than 500 bytes or the slot is outside
+    // the table; nothing is then written.
+    static bool decodeDeviceData(QByteArray &block, int device);
     static QByteArray buildRecord(int wire, int group, int t, int i, int device);
-    static void applyRecord(QByteArray &record);
+    // false when the record is unknown, too short or names an index outside
+    // the table; a refused record changes nothing.
+    static bool applyRecord(QByteArray &record);
     static void copyPeqBands(int to, int from);
     static ChannelRecord &setPeqDefaults(int channel);
 

@@ -12,7 +12,7 @@ const QString usbcommunication::VendorIdKey = QStringLiteral("usbVendorId");
 const QString usbcommunication::ProductIdKey = QStringLiteral("usbProductId");
 
 namespace {
-const QString kSettingsFile = QStringLiteral("./translations/user.ini");
+const QString kSettingsFile = IniConfig::userFile();
 
 // "0483", "0x0483": hexadecimal, 1 to 4 digits. Zero is refused, because
 // hidapi takes a zero id as "any device" and would open whatever HID device

@@ -22,6 +22,18 @@ private slots:
     void startValues();
     void onlineFlagsAreBoundsChecked();
     void unionAliasesShareStorage();
+
+    // channel numbers and value codes
+    void channelNumbers_data();
+    void channelNumbers();
+    void unknownModuleType();
+    void volumeText_data();
+    void volumeText();
+    void numericText_data();
+    void numericText();
+    void codeFormulas();
+    void int32Bytes();
+    void otherScales();
 };
 
 void TstDataModel::initTestCase()
@@ -253,6 +265,184 @@ void TstDataModel::unionAliasesShareStorage()
     QCOMPARE(int(c.compParam7), 2);
     ChannelRecord copy = c;
     QCOMPARE(int(copy.compType), 2);
+}
+
+void TstDataModel::channelNumbers_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("roundTrip");
+
+    QTest::newRow("IN A") << 0 << 0x00 << 0 << true;
+    QTest::newRow("IN B") << 1 << 0x00 << 1 << true;
+    QTest::newRow("OUT 1") << 2 << 0x01 << 0 << true;
+    QTest::newRow("OUT 2") << 3 << 0x01 << 1 << true;
+    QTest::newRow("4 is 0x0A") << 4 << 0x0A << 0 << true;
+    QTest::newRow("5 first 0xA0") << 5 << 0xA0 << 0 << true;
+    QTest::newRow("20 last 0xA0") << 20 << 0xA0 << 15 << true;
+    QTest::newRow("21 first 0xA1") << 21 << 0xA1 << 0 << true;
+    QTest::newRow("28 last 0xA1") << 28 << 0xA1 << 7 << true;
+    QTest::newRow("29 first 0xA2") << 29 << 0xA2 << 0 << true;
+    QTest::newRow("44 last 0xA2") << 44 << 0xA2 << 15 << true;
+    QTest::newRow("45 first 0xA3") << 45 << 0xA3 << 0 << true;
+    QTest::newRow("52 last 0xA3") << 52 << 0xA3 << 7 << true;
+    QTest::newRow("53 first 0x0B") << 53 << 0x0B << 0 << true;
+    QTest::newRow("56 last 0x0B") << 56 << 0x0B << 3 << true;
+    QTest::newRow("57 falls to IN A") << 57 << 0x00 << 0 << false;
+    QTest::newRow("60 falls to IN A") << 60 << 0x00 << 0 << false;
+    QTest::newRow("68 falls to IN A") << 68 << 0x00 << 0 << false;
+    QTest::newRow("69 is 0x0F") << 69 << 0x0F << 0 << true;
+    QTest::newRow("70 falls to IN A") << 70 << 0x00 << 0 << false;
+    QTest::newRow("-1 keeps its low byte") << -1 << 0x00 << 0xFF << false;
+}
+
+void TstDataModel::channelNumbers()
+{
+    QFETCH(int, n);
+    QFETCH(int, type);
+    QFETCH(int, index);
+    QFETCH(bool, roundTrip);
+
+    quint8 t = 0x55, i = 0x55;
+    channelToTypeNum(n, t, i);
+    QCOMPARE(int(t), type);
+    QCOMPARE(int(i), index);
+    const TypeNumCH ch = channelToTypeNum(n);
+    QCOMPARE(ch, (TypeNumCH{t, i}));
+    QCOMPARE(typeNumToChannel(ch), typeNumToChannel(t, i));
+    if (roundTrip)
+        QCOMPARE(typeNumToChannel(t, i), n);
+}
+
+void TstDataModel::unknownModuleType()
+{
+    QCOMPARE(typeNumToChannel(0x02, 0), -1);
+    QCOMPARE(typeNumToChannel(TypeNumCH{0xFF, 1}), -1);
+    // Every index is mapped, also beyond the module's range.
+    QCOMPARE(typeNumToChannel(0x01, 5), 7);
+    QCOMPARE(typeNumToChannel(0x0A, 3), 4);
+    QCOMPARE(typeNumToChannel(0x0F, 9), 69);
+}
+
+void TstDataModel::volumeText_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("0 is minus infinity") << 0 << QStringLiteral("-∞ dB");
+    QTest::newRow("negative is minus infinity") << -5 << QStringLiteral("-∞ dB");
+    QTest::newRow("lowest real step") << 1 << QStringLiteral("-69.9 dB");
+    QTest::newRow("-50 dB") << 200 << QStringLiteral("-50.0 dB");
+    QTest::newRow("0 dB") << 700 << QStringLiteral("0.0 dB");
+    QTest::newRow("+10 dB") << 800 << QStringLiteral("10.0 dB");
+}
+
+void TstDataModel::volumeText()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QCOMPARE(AllData::volumeText(code), text);
+}
+
+void TstDataModel::numericText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("numeric");
+
+    QTest::newRow("gain") << "-12.5 dB" << "-12.5";
+    QTest::newRow("blank inside") << "1 000Hz" << "1000";
+    QTest::newRow("no digits") << "abc dB" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("order kept") << "a1-b2.c" << "1-2.";
+}
+
+void TstDataModel::numericText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, numeric);
+    QCOMPARE(AllData::numericText(text), numeric);
+}
+
+void TstDataModel::codeFormulas()
+{
+    QCOMPARE(AllData::gainDbToCode(-12), 0.0f);
+    QCOMPARE(AllData::gainDbToCode(12), 240.0f);
+    QCOMPARE(AllData::gainCodeToDb(120), 0.0f);
+    QCOMPARE(AllData::gainCodeToDb(0), -12.0f);
+    QCOMPARE(AllData::compThresholdDbToCode(-90), 0.0f);
+    QCOMPARE(AllData::compThresholdCodeToDb(105), 15.0f);
+    QCOMPARE(AllData::gateThresholdDbToCode(-135), 0.0f);
+    QCOMPARE(AllData::gateThresholdCodeToDb(40), -95.0f);
+    QCOMPARE(AllData::clampFrequency(19.5f), 20.0f);
+    QCOMPARE(AllData::clampFrequency(25000), 20000.0f);
+    QCOMPARE(AllData::clampFrequency(20000), 20000.0f);
+    QCOMPARE(AllData::clampFrequency(1234.5f), 1234.5f);
+    QCOMPARE(AllData::delayToMetres(1000), 34.0f);
+    QCOMPARE(AllData::delayToFeet(1000), 112.0f);
+    QCOMPARE(AllData::metresToDelay(34), 1000.0f);
+}
+
+void TstDataModel::int32Bytes()
+{
+    const qint32 values[3] = {1, -1, 0x12345678};
+    QByteArray out("\xAA", 1);
+    AllData::int32ToBytes(values, out, 2);
+    QCOMPARE(out, QByteArray::fromHex("AA 00000001 FFFFFFFF"));
+    QByteArray viaPointer;
+    AllData::int32ToBytes(values, &viaPointer, 3);
+    QCOMPARE(viaPointer, QByteArray::fromHex("00000001 FFFFFFFF 12345678"));
+    AllData::int32ToBytes(values, &viaPointer, 0);
+    AllData::int32ToBytes(values, nullptr, 3);
+    QCOMPARE(viaPointer.size(), 12);
+
+    qint32 back[3] = {7, 7, 7};
+    AllData::bytesToInt32(viaPointer, back, 3);
+    QCOMPARE(back[1], -1);
+    QCOMPARE(back[2], 0x12345678);
+    // Fewer bytes than asked for: only whole values present are read.
+    qint32 partial[3] = {7, 7, 7};
+    AllData::bytesToInt32(viaPointer.left(6), partial, 3);
+    QCOMPARE(partial[0], 1);
+    QCOMPARE(partial[1], 7);
+    AllData::bytesToInt32(viaPointer, partial, -1);
+    QCOMPARE(partial[2], 7);
+}
+
+void TstDataModel::otherScales()
+{
+    QCOMPARE(AllData::qToCode(0.1f), 3.0f);
+    QCOMPARE(AllData::qToCode(20), 150.0f);
+    QCOMPARE(AllData::qToCode(4.56f), 45.0f);
+    QCOMPARE(AllData::meterCodeToDb(10), -60.0f);
+    QCOMPARE(AllData::meterCodeToDb(40), -30.0f);
+    QCOMPARE(AllData::meterCodeToDb(100), 0.0f);
+    QVERIFY(qIsNaN(AllData::meterCodeToDb(101)));
+    QCOMPARE(AllData::dbTextToMeter("-90 dB"), 0.0f);
+    QCOMPARE(AllData::dbTextToMeter("-70 dB"), 5.0f);
+    QCOMPARE(AllData::dbTextToMeter("-45 dB"), 25.0f);
+    QCOMPARE(AllData::dbTextToMeter("-10 dB"), 80.0f);
+    QCOMPARE(AllData::dbTextToMeter("3 dB"), 100.0f);
+    QCOMPARE(AllData::gainTextToCode("-3.5 dB"), 85.0f);
+    QCOMPARE(AllData::volumeTextToCode("-50 dB"), 0.0f);
+    QCOMPARE(AllData::volumeTextToCode("20 dB"), 550.0f);
+    QCOMPARE(AllData::volumeText400(400), QStringLiteral("0.0 dB"));
+
+    struct Row { int code, family, order; bool off; };
+    for (const Row &row : {Row{0, -1, -1, true}, Row{1, 1, 2, false}, Row{8, 2, 4, false},
+                           Row{21, 3, 8, false}, Row{4, -1, -1, false}, Row{22, -1, -1, false}}) {
+        int family = -1, order = -1;
+        bool off = false;
+        AllData::cutCodeParts(row.code, family, order, off);
+        QCOMPARE(family, row.family);
+        QCOMPARE(order, row.order);
+        QCOMPARE(off, row.off);
+    }
+    QCOMPARE(AllData::groupLastChannel(0), 1);
+    QCOMPARE(AllData::groupLastChannel(1), 3);
+    QCOMPARE(AllData::groupLastChannel(2), 0);
+    QCOMPARE(AllData::groupFirstChannel(1), 2);
+    QCOMPARE(AllData::groupFirstChannel(0), 0);
 }
 
 QTEST_GUILESS_MAIN(TstDataModel)

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "alldata.h"
 #include "iniconfig.h"
 #include "testsupport.h"
 
@@ -38,6 +39,47 @@ private slots:
         QVERIFY(value.isEmpty());
     }
 
+    void allDataReadsAbsentAndEmptyKeysAsFailure_data()
+    {
+        iniConfigReadsAbsentAndEmptyKeysAsEmptySuccess_data();
+    }
+    void allDataReadsAbsentAndEmptyKeysAsFailure()
+    {
+        TempWorkDir dir;
+        QFETCH(QByteArray, file);
+        if (!file.isNull())
+            writeRawFile(file);
+        QString value = QStringLiteral("stale");
+        QVERIFY(!AllData::readIniValue(kPath, QStringLiteral("language"), value));
+        QVERIFY(value.isEmpty());
+    }
+
+    void allDataWriteThenReadRoundTripsUtf8()
+    {
+        TempWorkDir dir;
+        const QString text = QStringLiteral("登录界面 1000:ab-0");
+        QVERIFY(AllData::writeIniValue(kPath, QStringLiteral("PASSWORD"), text));
+        QString value;
+        QVERIFY(AllData::readIniValue(kPath, QStringLiteral("PASSWORD"), value));
+        QCOMPARE(value, text);
+        QVERIFY(IniConfig::readValue(kPath, QStringLiteral("PASSWORD"), value));
+        QCOMPARE(value, text);
+        QVERIFY(AllData::writeIniValue(kPath, QStringLiteral("PASSWORD"), QString()));
+        QVERIFY(!AllData::readIniValue(kPath, QStringLiteral("PASSWORD"), value));
+    }
+
+    void laterReadsSeeAnEarlierWriteOfAnotherKey()
+    {
+        TempWorkDir dir;
+        QVERIFY(IniConfig::writeValue(kPath, QStringLiteral("language"), QStringLiteral("1")));
+        QVERIFY(AllData::writeIniValue(kPath, QStringLiteral("PASSWORD"), QStringLiteral("abc-1")));
+        QString value;
+        QVERIFY(IniConfig::readValue(kPath, QStringLiteral("language"), value));
+        QCOMPARE(value, QStringLiteral("1"));
+        QVERIFY(AllData::readIniValue(kPath, QStringLiteral("PASSWORD"), value));
+        QCOMPARE(value, QStringLiteral("abc-1"));
+    }
+
     void emptyPathOrKeyIsRefusedWithoutTouchingTheFile_data()
     {
         QTest::addColumn<QString>("path");
@@ -52,7 +94,11 @@ private slots:
         QFETCH(QString, key);
         QString value = QStringLiteral("stale");
         QVERIFY(!IniConfig::writeValue(path, key, QStringLiteral("1")));
+        QVERIFY(!AllData::writeIniValue(path, key, QStringLiteral("1")));
         QVERIFY(!IniConfig::readValue(path, key, value));
+        QVERIFY(value.isEmpty());
+        value = QStringLiteral("stale");
+        QVERIFY(!AllData::readIniValue(path, key, value));
         QVERIFY(value.isEmpty());
         QVERIFY(!QFileInfo::exists(kPath));
     }

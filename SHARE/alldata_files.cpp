@@ -1,0 +1,155 @@
+// Preset file (.lm), archive records (.lw) and the 9-byte FIR parameter
+// record of one output.
+#include "alldata.h"
+#include "bytereader.h"
+#include "firparams.h"
+#include "logging.h"
+
+#include <QFile>
+
+namespace {
+
+const QByteArray kPresetMarker("\xF0\xF1\xF2\x26", 4);
+const QByteArray kArchiveMarker("\xF2\xF3", 2);
+
+struct PresetEntry
+{
+    quint8 wire;
+    quint8 group;
+    int t;
+    int i;
+};
+
+// The fixed record sequence of a preset file.
+constexpr PresetEntry kPresetOrder[] = {
+    {0x01, 0, -1, -1}, {0x01, 1, -1, -1}, {0x02, 0, -1, -1}, {0x02, 1, -1, -1},
+    {0x08, 0, -1, -1}, {0x08, 1, -1, -1}, {0x07, 0, -1, -1}, {0x07, 1, -1, -1},
+    {0xD4, 0, -1, -1}, {0x06, 0, -1, -1}, {0x05, 1, -1, -1}, {0x04, 0, -1, -1},
+    {0x04, 1, -1, -1}, {0x21, 0, 0x01, 0x00}, {0x21, 0, 0x01, 0x01}, {0xF9, 0, -1, -1},
+    {0xF9, 1, -1, -1}, {0x0C, 1, -1, -1},
+};
+
+QByteArray takeMarked(QByteArray &buffer, const QByteArray &marker)
+{
+    const int start = buffer.indexOf(marker);
+    if (start < 0)
+        return QByteArray();
+    buffer.remove(0, start + marker.size());
+    const int next = buffer.indexOf(marker);
+    if (next < 0)
+        return buffer;  // the rest stays; the next call finds no marker
+    const QByteArray record = buffer.left(next);
+    buffer.remove(0, next);
+    return record;
+}
+
+ChannelRecord *currentChannel(int channel)
+{
+    const int slot = AllData::currentDevice;
+    if (!DeviceTable::validSlot(slot) || channel < 0 || channel >= DeviceLimits::ChannelSlots)
+        return nullptr;
+    return &AllData::deviceTable[slot].channels[channel];
+}
+
+} // namespace
+
+QByteArray AllData::buildPresetRecord(int wire, int group, int t, int i, int device)
+{
+    const QByteArray data = buildRecord(wire, group, t, i, device);
+    if (data.isEmpty())
+        return QByteArray();
+    QByteArray out = kPresetMarker;
+    appendByte(out, wire);
+    out.append(data);
+    return out;
+}
+
+QByteArray AllData::buildPresetFile()
+{
+    const int slot = currentDevice;
+    QByteArray out;
+    if (!DeviceTable::validSlot(slot))
+        return out;
+    const Lock lock;
+    for (const PresetEntry &e : kPresetOrder)
+        out.append(buildPresetRecord(e.wire, e.group, e.t, e.i, slot));
+    for (int k = 0; k < 2; ++k) {
+        if (deviceTable[slot].channels[2 + k].firType != 5)
+            continue;
+        const QByteArray &coeffs = customFirBytes[k];
+        out.append(kPresetMarker);
+        appendByte(out, 0xFE);
+        appendByte(out, 0x01);
+        appendByte(out, k);
+        appendBe16(out, coeffs.size() / 4);
+        out.append(coeffs);
+    }
+    return out;
+}
+
+void AllData::loadPresetFile(QByteArray &content)
+{
+    QByteArray record = takeRecord(content);
+    while (!record.isEmpty()) {
+        applyRecord(record);
+        record = takeRecord(content);
+    }
+}
+
+QByteArray AllData::takeRecord(QByteArray &buffer)
+{
+    return takeMarked(buffer, kPresetMarker);
+}
+
+QByteArray AllData::takeArchiveRecord(QByteArray &buffer)
+{
+    return takeMarked(buffer, kArchiveMarker);
+}
+
+QByteArray AllData::firParamRecord(int device, int channel)
+{
+    Q_UNUSED(device)  // always the current device
+    const ChannelRecord *c = currentChannel(channel);
+    QByteArray out;
+    if (!c)
+        return out;
+    out.reserve(FirParams::Size);
+    FirParams::append(out, *c);
+    return out;
+}
+
+void AllData::applyFirParamRecord(const QByteArray &record, int device, int channel)
+{
+    Q_UNUSED(device)
+    ChannelRecord *c = currentChannel(channel);
+    if (!c)
+        return;
+    if (record.size() < FirParams::Size) {
+        qCWarning(lcData) << "FIR parameter record of" << record.size() << "bytes is not applied";
+        return;
+    }
+    ByteReader r(record);
+    FirParams::read(r, *c);
+}
+
+QFile *AllData::openReadWrite(const QString &name)
+{
+    auto *file = new QFile(name);
+    if (!file->open(QIODevice::ReadWrite))
+        qCWarning(lcData) << "cannot open" << name << file->errorString();
+    else
+        file->seek(0);
+    return file;
+}
+
+QFile *AllData::openTruncate(const QString &name)
+{
+    auto *file = new QFile(name);
+    const QIODevice::OpenMode mode =
+        file->exists() ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadWrite;
+    if (!file->open(mode))
+        qCWarning(lcData) << "cannot open" << name << file->errorString();
+    else
+        file->seek(0);
+    return file;
+}

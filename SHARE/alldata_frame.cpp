@@ -1,0 +1,195 @@
+#include "alldata.h"
+
+#include <cstring>
+
+#include "logging.h"
+
+namespace {
+
+constexpr char RequestHead[3] = {'\xAD', '\x21', '\x56'};
+constexpr char ReplyHead[3] = {'\xFD', '\x32', '\xE2'};
+constexpr int HeadSize = 6;          // head, sequence, 16-bit length
+constexpr int MaxPayload = 0xFFFE;   // the length field holds payload + 1
+constexpr int IdSize = 12;
+
+int findHead(const QByteArray &buffer, const char (&head)[3], int from)
+{
+    if (from < 0 || buffer.size() - from < 3)
+        return -1;
+    const char *data = buffer.constData();
+    const void *hit = memmem(data + from, size_t(buffer.size() - from), head, 3);
+    return hit ? int(static_cast<const char *>(hit) - data) : -1;
+}
+
+int lengthAt(const QByteArray &buffer, int p)
+{
+    return (uchar(buffer.at(p + 4)) << 8) | uchar(buffer.at(p + 5));
+}
+
+quint8 sumOf(const char *data, int n)
+{
+    quint32 sum = 0;
+    for (int k = 0; k < n; ++k)
+        sum += uchar(data[k]);
+    return quint8(sum);
+}
+
+QByteArray checkBytes(quint8 sequence)
+{
+    QByteArray check(ReplyHead, 3);
+    check.append(char(sequence));
+    return check;
+}
+
+void frameInto(SendPack &pack, quint8 sequence, const QByteArray &payload)
+{
+    const int length = payload.size() + 1;
+    QByteArray frame;
+    frame.reserve(HeadSize + length);
+    frame.append(RequestHead, 3);
+    frame.append(char(sequence));
+    frame.append(char(length >> 8));
+    frame.append(char(length));
+    frame.append(payload);
+    frame.append(char(sumOf(payload.constData(), payload.size())));
+    pack.frame = frame;
+    pack.check = checkBytes(sequence);
+}
+
+bool fits(SendPack &pack, const QByteArray &payload)
+{
+    if (payload.size() <= MaxPayload)
+        return true;
+    // The 16-bit length would wrap and the device would read garbage.
+    qCWarning(lcData) << "payload of" << payload.size() << "bytes does not fit a frame; not sent";
+    pack.frame.clear();
+    pack.check.clear();
+    return false;
+}
+
+void dumpCut(const QByteArray &before, const QByteArray &check, const QByteArray &payload,
+             const QByteArray &reply, bool result)
+{
+    qCDebug(lcFrames).noquote() << "cut" << before.size() << "bytes:" << before.toHex(' ') << "->" << result
+                                << "check" << check.toHex(' ') << "payload" << payload.toHex(' ')
+                                << "reply" << reply.toHex(' ');
+}
+
+bool cutReply(QByteArray &buffer, int p, QByteArray &check, QByteArray &payload)
+{
+    const int length = lengthAt(buffer, p);
+    if (length == 0) {
+        check = buffer.mid(p, 4);
+        buffer.remove(p, HeadSize);
+        return true;
+    }
+    if (buffer.size() - (p + HeadSize) < length) {
+        if (findHead(buffer, ReplyHead, p + 3) >= 0) {
+            buffer.remove(p, 3);  // a stale head in front of a newer reply
+            return true;
+        }
+        return false;
+    }
+    const char *data = buffer.constData() + p + HeadSize;
+    if (sumOf(data, length - 1) == quint8(data[length - 1])) {
+        check = buffer.mid(p, 4);
+        payload = QByteArray(data, length - 1);
+    }
+    buffer.remove(p, HeadSize + length);
+    return true;
+}
+
+bool cutDeviceFrame(QByteArray &buffer, QByteArray &payload, QByteArray &reply)
+{
+    const int p = findHead(buffer, RequestHead, 0);
+    if (p < 0 || buffer.size() - p < HeadSize)
+        return false;
+    const quint8 sequence = quint8(buffer.at(p + 3));
+    const int length = lengthAt(buffer, p);
+    if (length == 0) {
+        buffer.remove(p, HeadSize);
+        return true;
+    }
+    if (buffer.size() - (p + HeadSize) < length) {
+        if (findHead(buffer, RequestHead, p + 3) >= 0) {
+            buffer.remove(p, 3);
+            return true;
+        }
+        return false;
+    }
+    const char *data = buffer.constData() + p + HeadSize;
+    if (sumOf(data, length - 1) != quint8(data[length - 1])) {
+        buffer.remove(p, HeadSize + length);
+        return true;
+    }
+    if (sequence != 0) {
+        // The id is the twelve bytes behind the head, fewer at the buffer's end.
+        const int idSize = qMin(IdSize, buffer.size() - (p + HeadSize));
+        reply.reserve(HeadSize + idSize + 2);
+        reply.append(ReplyHead, 3);
+        reply.append(char(sequence));
+        reply.append(char((idSize + 2) >> 8));
+        reply.append(char(idSize + 2));
+        reply.append(data, idSize);
+        reply.append('\0');
+        reply.append('\0');
+    }
+    payload = QByteArray(data, length - 1);
+    buffer.remove(p, HeadSize + length);
+    return true;
+}
+
+} // namespace
+
+int AllData::nextSequence()
+{
+    quint8 current = sequence.load();
+    quint8 next;
+    do {
+        next = current > 200 ? 1 : quint8(current + 1);
+    } while (!sequence.compare_exchange_weak(current, next));
+    return next;
+}
+
+bool AllData::packFrame(SendPack &pack, const QByteArray &payload)
+{
+    if (!fits(pack, payload))
+        return false;
+    frameInto(pack, pack.needAck ? quint8(nextSequence()) : 0, payload);
+    return true;
+}
+
+bool AllData::packCommand(SendPack &pack, int code, const MessageCtl &msg, int sub)
+{
+    // The checked form: an empty address alone is still a payload.
+    QByteArray payload;
+    if (!encodeCommand(code, msg, sub, payload)) {
+        // The encoder refused the message (and said why).
+        pack.frame.clear();
+        pack.check.clear();
+        return false;
+    }
+    if (!fits(pack, payload))
+        return false;
+    frameInto(pack, quint8(nextSequence()), payload);
+    return true;
+}
+
+bool AllData::cutFrame(QByteArray &buffer, QByteArray &check, QByteArray &payload, QByteArray &reply)
+{
+    const bool dump = lcFrames().isDebugEnabled();
+    const QByteArray before = dump ? buffer : QByteArray();
+    bool result;
+
+    // A reply is always looked for first, so one behind a device frame is
+    // still matched with the request in flight at once.
+    const int p = findHead(buffer, ReplyHead, 0);
+    if (p >= 0 && buffer.size() - p >= HeadSize)
+        result = cutReply(buffer, p, check, payload);
+    else
+        result = cutDeviceFrame(buffer, payload, reply);
+
+    if (dump)
+        dumpCut(before, check, payload, reply, result);
+    return result;
+}

@@ -1,0 +1,31 @@
+#include "docprogressbar.h"
+#include "ui_docprogressbar.h"
+
+DocProgressbar::DocProgressbar(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DocProgressbar)
+{
+    ui->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFixedSize(300, 80);
+}
+
+DocProgressbar::~DocProgressbar()
+{
+    delete ui;
+}
+
+void DocProgressbar::setValue(int value)
+{
+    ui->progressBar->setValue(value);
+}
+
+int DocProgressbar::value() const
+{
+    return ui->progressBar->value();
+}
+
+void DocProgressbar::mousePressEvent(QMouseEvent *event)
+{
+    Q_UNUSED(event)
+}

@@ -1,0 +1,35 @@
+#ifndef EDGERESIZE_H
+#define EDGERESIZE_H
+
+#include <QByteArray>
+#include <QPoint>
+
+class QMouseEvent;
+class QWidget;
+
+// The 4-pixel resize bands of the frameless dialogs. On Windows the system
+// asks through its hit-test message; elsewhere a press in a band hands the
+// resize to the window system.
+namespace EdgeResize {
+
+bool answerNativeHitTest(QWidget *window, const QByteArray &eventType, void *message, long *result);
+bool startOnPress(QWidget *window, const QPoint &windowPos);
+
+// The title drag of the frameless dialogs: a left press on a part that no
+// control takes starts it (or a resize in a band), any release ends it.
+class WindowDrag
+{
+public:
+    void press(QWidget *window, QMouseEvent *event);
+    void move(QWidget *window, QMouseEvent *event);
+    void release() { dragging = false; }
+    bool isDragging() const { return dragging; }
+
+private:
+    bool dragging = false;
+    QPoint dragStart;
+};
+
+} // namespace EdgeResize
+
+#endif // EDGERESIZE_H

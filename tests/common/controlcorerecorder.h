@@ -1,0 +1,141 @@
+#ifndef CONTROLCORERECORDER_H
+#define CONTROLCORERECORDER_H
+
+// Test helpers around the protocol controller: a driver that calls its slots
+// queued in the protocol thread (as the queued signals of the main window and
+// the communication manager do), and a recorder that collects its signals in
+// the test thread. Every connection to the recorder is queued, so its lists
+// are only touched in the test thread.
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include "alldata.h"
+#include "controlcore.h"
+
+class ControlCoreDriver
+{
+public:
+    explicit ControlCoreDriver(ControlCore *core) : m_core(core) {}
+
+    // A payload from device `id` on serial port `port`.
+    void receive(const QByteArray &id, const QByteArray &rest, const QString &port = QStringLiteral("/dev/pts/test"))
+    {
+        SendType from;
+        from.portType = QStringLiteral("SERIAL_PORT");
+        from.address = port;
+        const QByteArray data = id + rest;
+        post([core = m_core, from, data] { core->onReadyRead(from, data); });
+    }
+
+    void message(const QString &tag, const MessageCtl &msg)
+    {
+        post([core = m_core, tag, msg] { core->onMessageHandle(tag, msg); });
+    }
+
+    void send(int ctl, int refer = 0, TypeNumCH ch = TypeNumCH(), int devIndex = 0,
+              const QString &tag = QStringLiteral("SEND_UI"))
+    {
+        MessageCtl msg;
+        msg.CTL = qint16(ctl);
+        msg.refer = refer;
+        msg.chType = ch;
+        msg.devIndex = devIndex;
+        message(tag, msg);
+    }
+
+    void scan() { post([core = m_core] { core->onUdpConnect(QStringLiteral("COM")); }); }
+
+    void status(const QString &port, const QString &text)
+    {
+        SendType type;
+        type.portType = QStringLiteral("SERIAL_PORT");
+        type.address = port;
+        post([core = m_core, type, text] { core->onDeviceStatus(type, text); });
+    }
+
+    // Runs f in the protocol thread, queued behind everything posted so far.
+    template<typename F>
+    void post(F f) { QMetaObject::invokeMethod(m_core, f, Qt::QueuedConnection); }
+
+    // Waits until everything posted so far has been handled.
+    void sync() { QMetaObject::invokeMethod(m_core, [] {}, Qt::BlockingQueuedConnection); }
+
+private:
+    ControlCore *m_core;
+};
+
+class ControlCoreRecorder : public QObject
+{
+public:
+    struct Request
+    {
+        SendType type;
+        SendPack pack;
+        // Payload of the frame (between length and sum).
+        QByteArray payload() const { return pack.frame.mid(6, pack.frame.size() - 7); }
+        // Payload after the 12-byte address.
+        QByteArray command() const { return payload().mid(12); }
+    };
+
+    explicit ControlCoreRecorder(ControlCore *core, QObject *parent = nullptr) : QObject(parent)
+    {
+        connect(core, &ControlCore::sigDisposeData, this, [this](SendType type, SendPack pack) {
+            requests.append({type, pack});
+        });
+        connect(core, &ControlCore::sigDataChange, this, [this](QString send, MessageCtl msg) {
+            dataChanges.append({send, msg});
+        });
+        connect(core, &ControlCore::initdata, this, [this] { ++initdata; });
+        connect(core, &ControlCore::closeDetection, this, [this] { ++closeDetection; });
+        connect(core, &ControlCore::DSPstate, this, [this](int slot, int state) { dspStates.append({slot, state}); });
+        connect(core, &ControlCore::sigUpdateListView, this, [this](SendType type) { listed.append(type); });
+        connect(core, &ControlCore::ListViewIDchange, this, [this](int slot) { nameChanges.append(slot); });
+        connect(core, &ControlCore::siginitSerial, this, [this](QString port, int rate) { opened.append({port, rate}); });
+        connect(core, &ControlCore::sigSetTooltip, this, [this](QString text) { tooltips.append(text); });
+        connect(core, &ControlCore::sigClearLevel, this, [this] { ++clearLevel; });
+        connect(core, &ControlCore::sigSetPross, this, [this] { ++progress; });
+        connect(core, &ControlCore::sigudpBroadcastSocketClose, this, [this] { ++broadcastClose; });
+    }
+
+    void clear()
+    {
+        requests.clear();
+        dataChanges.clear();
+        initdata = closeDetection = clearLevel = progress = broadcastClose = 0;
+        dspStates.clear();
+        listed.clear();
+        nameChanges.clear();
+        opened.clear();
+        tooltips.clear();
+    }
+
+    // Requests whose command bytes (after the address) begin with `prefix`.
+    QList<Request> withCommand(const QByteArray &prefix) const
+    {
+        QList<Request> found;
+        for (const Request &r : requests) {
+            if (r.command().startsWith(prefix))
+                found.append(r);
+        }
+        return found;
+    }
+    int count(const QByteArray &prefix) const { return withCommand(prefix).size(); }
+
+    QList<Request> requests;
+    QList<QPair<QString, MessageCtl>> dataChanges;
+    int initdata = 0;
+    int closeDetection = 0;
+    int clearLevel = 0;
+    int progress = 0;
+    int broadcastClose = 0;
+    QList<QPair<int, int>> dspStates;
+    QList<SendType> listed;
+    QList<int> nameChanges;
+    QList<QPair<QString, int>> opened;
+    QList<QString> tooltips;
+};
+
+#endif // CONTROLCORERECORDER_H

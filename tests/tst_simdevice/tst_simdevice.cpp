@@ -1,0 +1,159 @@
+#include <QSerialPort>
+#include <QtTest>
+
+#include "simdevice.h"
+
+// Checks the simulated device on its own, through a plain serial port, so the
+// communication tests can trust what it answers.
+class TestSimDevice : public QObject
+{
+    Q_OBJECT
+
+    static QByteArray frame(quint8 seq, const QByteArray &payload)
+    {
+        QByteArray f = QByteArray::fromHex("ad2156");
+        f.append(char(seq));
+        f.append(char((payload.size() + 1) >> 8));
+        f.append(char(payload.size() + 1));
+        f.append(payload);
+        quint8 s = 0;
+        for (char c : payload)
+            s += quint8(c);
+        f.append(char(s));
+        return f;
+    }
+
+    // Reads until `count` bytes arrived or the time is up.
+    static QByteArray readAtLeast(QSerialPort &port, int count, int ms = 5000)
+    {
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < count && t.elapsed() < ms) {
+            if (port.waitForReadyRead(50) || port.bytesAvailable())
+                got += port.readAll();
+        }
+        return got;
+    }
+
+    bool open(SimDevice &sim, QSerialPort &port, const QStringList &args = {})
+    {
+        if (!sim.start(args))
+            return false;
+        port.setPortName(sim.portName());
+        return port.open(QIODevice::ReadWrite);
+    }
+
+private slots:
+    void announcesOnScanAndPoll_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("bus scan") << frame(0, QByteArray(12, char(0xff)));
+        QTest::newRow("poll") << frame(0, QByteArray::fromHex("ffe3"));
+    }
+    void announcesOnScanAndPoll()
+    {
+        QFETCH(QByteArray, request);
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port, {"--devices", "2"}));
+        port.write(request);
+        const QByteArray got = readAtLeast(port, 2 * 21);
+        // Two device frames, each "id E3 01", with their own non-zero sequence.
+        QCOMPARE(got.size(), 2 * 21);
+        QVERIFY(got.startsWith(QByteArray::fromHex("ad2156")));
+        QCOMPARE(got.mid(6, 13), SimDevice::deviceId(0) + char(0xe3));
+        QCOMPARE(got.mid(21 + 6, 13), SimDevice::deviceId(1) + char(0xe3));
+        QVERIFY(got.at(3) != 0);
+        QTRY_COMPARE(sim.requests().size(), 1);
+        QCOMPARE(sim.requests().first().bytes, request);
+    }
+
+    void readAllReflectsParameterWrites()
+    {
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port));
+        const QByteArray id = SimDevice::deviceId();
+        // OUT 1 volume 0x02BC, IN B band 3: type 1, gain 150, Q 40, 1234 Hz.
+        port.write(frame(7, id + QByteArray::fromHex("01010002bc")));
+        QCOMPARE(readAtLeast(port, 20), frame(7, id + QByteArray::fromHex("f1017f")).replace(0, 3, QByteArray::fromHex("fd32e2")));
+        port.write(frame(8, id + QByteArray::fromHex("0406000103019628" "04d2")));
+        readAtLeast(port, 20);
+        port.write(frame(9, id + QByteArray::fromHex("fff20001")));
+        const QByteArray reply = readAtLeast(port, 6 + 12 + 2 + 500 + 1);
+        QCOMPARE(reply.left(4), QByteArray::fromHex("fd32e209"));
+        const QByteArray block = reply.mid(6 + 14, 500);
+        QCOMPARE(block.size(), 500);
+        QCOMPARE(block.mid(106, 2), QByteArray::fromHex("02bc"));        // OUT 1 volume
+        QCOMPARE(quint8(block.at(53 + 38 + 3)), quint8(1));             // IN B band 3 type
+        QCOMPARE(quint8(block.at(53 + 10 + 3)), quint8(150));           // gain
+        QCOMPARE(quint8(block.at(53 + 17 + 3)), quint8(40));            // Q
+        QCOMPARE(block.mid(53 + 24 + 6, 2), QByteArray::fromHex("04d2"));  // frequency
+        QCOMPARE(block.mid(323, 4), QByteArray("SIM1"));                // name
+        QCOMPARE(sim.state(), block);
+    }
+
+    void groupFramesAreAcknowledgedByEveryMember()
+    {
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port, {"--devices", "3", "--group", "4"}));
+        QVERIFY(sim.command("group 2 0"));
+        QByteArray group(12, char(0xff));
+        group[0] = 4;
+        port.write(frame(11, group + QByteArray::fromHex("0801000101")));
+        const QByteArray got = readAtLeast(port, 2 * 19);
+        QCOMPARE(got.size(), 2 * 19);   // two members, each "FD 32 E2 0B, id"
+        QCOMPARE(got.mid(6, 12), SimDevice::deviceId(0));
+        QCOMPARE(got.mid(19 + 6, 12), SimDevice::deviceId(1));
+        QCOMPARE(quint8(got.at(19 + 3)), quint8(11));
+        QCOMPARE(quint8(sim.state(1).at(106 + 93)), quint8(1));   // OUT 1 phase
+        QCOMPARE(quint8(sim.state(2).at(106 + 93)), quint8(0));
+    }
+
+    void faults()
+    {
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port));
+        const QByteArray id = SimDevice::deviceId();
+        const QByteArray heartbeat = id + QByteArray::fromHex("fa01");
+        QVERIFY(sim.command("drop 1"));
+        QVERIFY(sim.command("corrupt 2"));
+        port.write(frame(1, heartbeat));
+        QCOMPARE(readAtLeast(port, 1, 300), QByteArray());
+        port.write(frame(2, heartbeat));
+        const QByteArray bad = readAtLeast(port, 22);
+        QCOMPARE(bad.size(), 22);
+        QVERIFY(bad.at(21) != frame(2, id + QByteArray::fromHex("f1fa7f")).at(21));
+        QVERIFY(sim.command("silent on"));
+        port.write(frame(3, heartbeat));
+        QCOMPARE(readAtLeast(port, 1, 300), QByteArray());
+        QVERIFY(sim.command("silent off"));
+        QVERIFY(sim.command("split 1 1"));
+        port.write(frame(4, heartbeat));
+        QCOMPARE(readAtLeast(port, 22).size(), 22);
+        QTRY_COMPARE(sim.requests().size(), 4);
+        QVERIFY(sim.command("close"));
+        // The program's end of the line reports the loss.
+        QTRY_VERIFY(port.error() == QSerialPort::ReadError || port.error() == QSerialPort::ResourceError);
+    }
+
+    void pacesToTheLineRate()
+    {
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port, {"--pace"}));
+        QElapsedTimer t;
+        t.start();
+        port.write(frame(1, SimDevice::deviceId() + QByteArray::fromHex("fff20001")));
+        const QByteArray reply = readAtLeast(port, 521);
+        QCOMPARE(reply.size(), 521);
+        // 18 bytes in and 521 out at 11,520 bytes/s take about 47 ms.
+        QVERIFY2(t.elapsed() >= 40, qPrintable(QString::number(t.elapsed())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimDevice)
+#include "tst_simdevice.moc"
