@@ -1,3 +1,5 @@
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -376,6 +378,21 @@ private slots:
             QCOMPARE(entry.second, substitute);
         }
         QCOMPARE(planned, substituted);
+    }
+
+    void missingFamiliesResolveToTheInstalledCjkFont()
+    {
+        const QStringList installed = QFontDatabase().families();
+        const QString substitute = FontFallback::chooseSubstitute(installed);
+        if (substitute.isEmpty())
+            QSKIP("no CJK font installed on this machine");
+        const QStringList substituted = FontFallback::install();
+        for (const QString &family : FontFallback::requestedFamilies()) {
+            if (!substituted.contains(family))
+                continue;
+            QCOMPARE(QFont::substitute(family).toLower(), substitute.toLower());
+            QCOMPARE(QFontInfo(QFont(family, 12)).family(), substitute);
+        }
     }
 };
 

@@ -1,0 +1,459 @@
+#include "communicationexecute.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+
+#include <limits>
+
+#include "alldata.h"
+#include "communicationserialport.h"
+#include "hlsenddatahandle.h"
+#include "logging.h"
+#include "pause.h"
+
+namespace {
+
+const QString kSerialPort = QStringLiteral("SERIAL_PORT");
+const QByteArray kRequestHead = QByteArrayLiteral("\xAD\x21\x56");
+const QByteArray kReplyHead = QByteArrayLiteral("\xFD\x32\xE2");
+constexpr int kTransmissions = 3;
+constexpr int kGroupAckWaitMs = 2000;
+constexpr int kGroupResendWaitMs = 1000;
+constexpr int kGroupResendGapMs = 100;
+constexpr int kBaudRate = 115200;
+
+// First position of either frame head at or after `from`, -1 for none.
+int firstHead(const QByteArray &buffer, int from = 0)
+{
+    const int a = buffer.indexOf(kRequestHead, from);
+    const int b = buffer.indexOf(kReplyHead, from);
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    return qMin(a, b);
+}
+
+} // namespace
+
+// ---- PendingWrite -----------------------------------------------------------
+
+void PendingWrite::set(const SendMesStr &data, quint8 n)
+{
+    retries = quint32(data.timeoutMs) > 300 ? n : kTransmissions;
+    message = data;
+    if (message.frame.isEmpty() || message.type.portType.isEmpty())
+        retries = 0;
+    qCDebug(lcComm) << "测试数据" << message.frame.toHex(' ') << message.type.portType << message.timeoutMs
+                    << message.check.toHex(' ');
+}
+
+bool PendingWrite::take(SendMesStr &out)
+{
+    out = message;
+    if (retries <= 0)
+        return false;
+    --retries;
+    return true;
+}
+
+bool PendingWrite::isReply(const QByteArray &check) const
+{
+    return !message.check.isEmpty() && check == message.check;
+}
+
+void PendingWrite::removeTarget(const SendType &type)
+{
+    message.targets.removeAll(type);
+}
+
+// ---- CommunicationExecute ---------------------------------------------------
+
+CommunicationExecute::CommunicationExecute()
+{
+    registerMessageTypes();
+    // Timers first: connTimer is a child and moves with the manager.
+    // Precise timers: a coarse one may fire 5 % early, and the waits are
+    // what the device's answer is measured against.
+    replyTimer = new QTimer;
+    replyTimer->setSingleShot(true);
+    replyTimer->setTimerType(Qt::PreciseTimer);
+    linkTimer = new QTimer;
+    linkTimer->setSingleShot(true);
+    linkTimer->setTimerType(Qt::PreciseTimer);
+    linkTimer->setInterval(kGroupAckWaitMs);
+    connTimer = new QTimer(this);
+    connTimer->setSingleShot(true);
+    connect(replyTimer, &QTimer::timeout, this, &CommunicationExecute::onTimeoutRewrite);
+    connect(linkTimer, &QTimer::timeout, this, &CommunicationExecute::onTimeoutRewrite_Link);
+    connect(connTimer, &QTimer::timeout, this, &CommunicationExecute::timeDetectionConnStatus);
+
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("communication"));
+    moveToThread(m_thread);
+    replyTimer->moveToThread(m_thread);
+    linkTimer->moveToThread(m_thread);
+    m_thread->start();
+}
+
+CommunicationExecute *CommunicationExecute::getInstance()
+{
+    static CommunicationExecute *instance = new CommunicationExecute;
+    return instance;
+}
+
+void CommunicationExecute::shutdown()
+{
+    CommunicationExecute *manager = getInstance();
+    if (!manager->m_thread->isRunning())
+        return;
+    auto closeAll = [manager] {
+        manager->Close();
+        manager->linkTimer->stop();
+        manager->connTimer->stop();
+    };
+    if (QThread::currentThread() == manager->m_thread)
+        closeAll();
+    else
+        QMetaObject::invokeMethod(manager, closeAll, Qt::BlockingQueuedConnection);
+    manager->m_thread->quit();
+    if (QThread::currentThread() != manager->m_thread)
+        manager->m_thread->wait();
+}
+
+// ---- send queue access ------------------------------------------------------
+
+SendMesStr CommunicationExecute::takeNext(bool *taken)
+{
+    QMutexLocker locker(&SendQueue::sendQueueMutex);
+    if (taken)
+        *taken = !SendQueue::sendQueue.isEmpty();
+    if (SendQueue::sendQueue.isEmpty())
+        return {};
+    SendQueue::sendQueueKeys.removeFirst();
+    return SendQueue::sendQueue.takeFirst();
+}
+
+void CommunicationExecute::clearQueue()
+{
+    QMutexLocker locker(&SendQueue::sendQueueMutex);
+    SendQueue::sendQueue.clear();
+    SendQueue::sendQueueKeys.clear();
+}
+
+void CommunicationExecute::dropQueuedFor(const QByteArray &frame)
+{
+    // Every serial request shares one endpoint; the address in the frame
+    // tells the devices apart.
+    const QByteArray address = frame.mid(6, 12);
+    QMutexLocker locker(&SendQueue::sendQueueMutex);
+    for (int i = SendQueue::sendQueue.size() - 1; i >= 0; --i) {
+        if (SendQueue::sendQueue.at(i).frame.mid(6, 12) == address) {
+            SendQueue::sendQueue.removeAt(i);
+            SendQueue::sendQueueKeys.removeAt(i);
+        }
+    }
+}
+
+// ---- sending ----------------------------------------------------------------
+
+void CommunicationExecute::onUpdateWrite(int num)
+{
+    qCDebug(lcComm) << "准备发送数据" << num;
+    if (pending.inFlight)
+        return;   // the reply (or the last wait) of the request in flight releases the next
+    startNext();
+}
+
+void CommunicationExecute::startNext()
+{
+    for (;;) {
+        bool taken = false;
+        const SendMesStr next = takeNext(&taken);
+        if (!taken)
+            return;
+        qCDebug(lcFrames) << "准备发送数据3" << next.frame.toHex(' ');
+        pending.set(next, kTransmissions);
+        SendMesStr message;
+        if (!pending.take(message))
+            continue;   // empty frame or port kind: discarded
+        if (sendMessage(message))
+            return;
+        giveUp();       // refused: reported like an unanswered request
+    }
+}
+
+bool CommunicationExecute::sendMessage(const SendMesStr &data)
+{
+    qCDebug(lcComm) << "检查延时1" << data.timeoutMs;
+    if (quint32(data.timeoutMs) <= 10)
+        return false;
+    dispatchMessage(data);
+    pending.inFlight = true;
+    replyTimer->start(replyWait(data.timeoutMs, data.frame.size()));
+    return true;
+}
+
+int CommunicationExecute::replyWait(int timeoutMs, int frameSize)
+{
+    // Ten bits per byte on the line; the timer starts when the write is queued.
+    const qint64 wireMs = (qint64(frameSize) * 10 * 1000 + kBaudRate - 1) / kBaudRate;
+    return int(qMin<qint64>(qint64(timeoutMs) + wireMs, std::numeric_limits<int>::max()));
+}
+
+void CommunicationExecute::giveUp()
+{
+    const SendMesStr given = pending.message;
+    pending.inFlight = false;
+    pending.retries = 0;
+    replyTimer->stop();
+    dropQueuedFor(given.frame);
+    qCDebug(lcComm) << "given up" << given.frame.toHex(' ');
+    emit sigWriteTimeout(given);
+}
+
+void CommunicationExecute::dispatchMessage(const SendMesStr &data)
+{
+    if (data.frame.isEmpty())
+        return;
+    const QString &kind = data.type.portType;
+    if (kind == kSerialPort) {
+        if (!serialPort)
+            return;
+        qCDebug(lcFrames) << "serial write" << data.frame.toHex(' ');
+        QSerialPort *port = serialPort->port();
+        if (port && port->isOpen()) {
+            port->write(data.frame);
+            port->flush();
+        }
+        if (data.type.ackIds.size() >= 2) {
+            linkMessage = data;
+            linkPending = true;
+            ackList = data.type.ackIds;
+            linkTimer->start(kGroupAckWaitMs);
+        }
+    }
+    // Other port kinds are not reached by any request of this program.
+}
+
+void CommunicationExecute::onDeviceWrite(SendMesStr data)
+{
+    dispatchMessage(data);
+}
+
+void CommunicationExecute::onTimeoutRewrite()
+{
+    qCDebug(lcComm) << "reply time-out" << pending.message.frame.toHex(' ');
+    if (!pending.inFlight)
+        return;
+    SendMesStr message;
+    if (pending.take(message) && sendMessage(message))
+        return;   // the same frame again, same sequence number
+    giveUp();
+    startNext();
+}
+
+void CommunicationExecute::onTimeoutRewrite_Link()
+{
+    qCDebug(lcComm) << "1111";
+    const QByteArray &frame = linkMessage.frame;
+    const QByteArray tail = frame.size() > 19 ? frame.mid(18, frame.size() - 19) : QByteArray();
+    const QList<QByteArray> missing = ackList;
+    for (const QByteArray &id : missing) {
+        SendPack pack;
+        pack.needAck = true;
+        AllData::packFrame(pack, id + tail);   // a fresh sequence number
+        qCDebug(lcFrames) << "group re-send" << (id + tail).toHex(' ') << pack.frame.toHex(' ');
+        linkMessage.frame = pack.frame;
+        linkMessage.type.ackIds.clear();
+        dispatchMessage(linkMessage);
+        if (pending.inFlight)
+            replyTimer->start(replyWait(kGroupResendWaitMs, pack.frame.size()));
+        Pause::msleep(kGroupResendGapMs);
+    }
+    linkTimer->stop();
+}
+
+// ---- receiving --------------------------------------------------------------
+
+QString CommunicationExecute::endpointKey(const SendType &type)
+{
+    return type.address.isEmpty() ? type.portType : type.portType + QLatin1Char(':') + type.address;
+}
+
+void CommunicationExecute::trimBuffer(QByteArray &buffer)
+{
+    const int head = firstHead(buffer);
+    if (head > 0) {
+        buffer.remove(0, head);   // nothing in front of a head can start a frame
+        return;
+    }
+    if (head == 0)
+        return;
+    // No head: keep only a tail that may still grow into one.
+    int keep = 0;
+    for (const QByteArray &h : {kRequestHead, kReplyHead}) {
+        if (buffer.endsWith(h.left(2)))
+            keep = qMax(keep, 2);
+        else if (buffer.endsWith(h.left(1)))
+            keep = qMax(keep, 1);
+    }
+    buffer = buffer.right(keep);
+}
+
+void CommunicationExecute::onReadData(SendType type, QByteArray data)
+{
+    if (type.portType.isEmpty())
+        return;
+    const QString key = endpointKey(type);
+    QByteArray buffer = rxBuffers.value(key) + data;
+    if (buffer.isEmpty())
+        return;
+    const FrameCutter cutter = frameCutter.load();
+    if (!cutter) {
+        emit sigReadyRead(type, buffer);
+        return;
+    }
+    QByteArray check, payload, reply;
+    for (;;) {
+        bool more;
+        do {
+            check.clear();
+            payload.clear();
+            reply.clear();
+            qCDebug(lcFrames) << "buffer" << buffer.toHex(' ');
+            more = cutter(buffer, check, payload, reply);
+            qCDebug(lcFrames) << "测试校验数据" << payload.toHex(' ') << check.toHex(' ') << reply.toHex(' ')
+                              << buffer.toHex(' ');
+            if (!reply.isEmpty()) {
+                // Acknowledge a device frame at once, outside the one-at-a-time line.
+                SendMesStr ack;
+                ack.type = type;
+                ack.frame = reply;
+                dispatchMessage(ack);
+            }
+            if (!check.isEmpty()) {
+                qCDebug(lcFrames) << "in flight" << pending.message.frame.toHex(' ') << pending.message.check.toHex(' ');
+                if (pending.inFlight && pending.isReply(check)) {
+                    replyTimer->stop();
+                    pending.removeTarget(type);
+                    pending.inFlight = false;
+                    pending.retries = 0;
+                    startNext();   // before the payload reaches the protocol controller
+                }
+            }
+            if (!payload.isEmpty()) {
+                qCDebug(lcFrames) << "sendData.toHex():" << payload.toHex(' ');
+                emit sigReadyRead(type, payload);
+                if (linkPending && ackList.removeAll(payload) > 0) {
+                    qCDebug(lcComm) << "group members left" << ackList.size();
+                    if (ackList.isEmpty()) {
+                        qCDebug(lcComm) << "stop";
+                        linkTimer->stop();
+                    }
+                }
+            }
+        } while (more);
+        trimBuffer(buffer);
+        if (buffer.size() <= kRxBufferCap)
+            break;
+        // Stuck behind a head whose frame can never complete: skip it.
+        const int next = firstHead(buffer, 1);
+        qCWarning(lcComm) << "receive buffer over its cap, dropping" << (next < 0 ? buffer.size() : next) << "bytes";
+        buffer = next < 0 ? QByteArray() : buffer.mid(next);
+    }
+    if (buffer.isEmpty())
+        rxBuffers.remove(key);
+    else
+        rxBuffers.insert(key, buffer);
+}
+
+// ---- transports -------------------------------------------------------------
+
+void CommunicationExecute::onDeviceInit(QString Port, int Rate)
+{
+    if (!serialPort) {
+        serialPort = new CommunicationSerialPort(kSerialPort);
+        connect(serialPort, &CommunicationSerialPort::sigReadyRead, this, &CommunicationExecute::onReadData);
+        connect(serialPort, &CommunicationSerialPort::sigCommunicationError, this,
+                &CommunicationExecute::sigDeviceStatus);
+        connect(serialPort, &CommunicationSerialPort::sigPortLost, this, &CommunicationExecute::onSerialPortLost);
+    } else if (!serialPort->address().isEmpty()) {
+        rxBuffers.remove(kSerialPort + QLatin1Char(':') + serialPort->address());
+    }
+    SendType endpoint;
+    endpoint.portType = kSerialPort;
+    endpoint.address = Port;
+    rxBuffers.remove(endpointKey(endpoint));
+    const bool opened = serialPort->init(Port, Rate);
+    emit sigDeviceStatus(endpoint, opened ? QStringLiteral("INIT_DONE") : QStringLiteral("INIT_ERROR"));
+}
+
+void CommunicationExecute::onSerialPortLost(SendType type)
+{
+    rxBuffers.remove(endpointKey(type));
+    emit sigDeviceStatus(type, QStringLiteral("PORT_LOST"));
+}
+
+void CommunicationExecute::SerialError(QSerialPort::SerialPortError error)
+{
+    SendType type;
+    type.portType = kSerialPort;
+    emit sigDeviceStatus(type, QStringLiteral("SERIAL_ERROR:%1").arg(int(error)));
+}
+
+void CommunicationExecute::timeDetectionConnStatus()
+{
+}
+
+void CommunicationExecute::onUdpSocketInit()
+{
+}
+
+void CommunicationExecute::onUdpSocketError(SendType type, QString error)
+{
+    emit sigDeviceStatus(type, error);
+}
+
+void CommunicationExecute::onUdpBroadcastSocketInit()
+{
+}
+
+void CommunicationExecute::onudpBroadcastSocketClose()
+{
+}
+
+void CommunicationExecute::onAddMulticast(QString IP)
+{
+    Q_UNUSED(IP)
+}
+
+void CommunicationExecute::onDelMulticast(QString IP)
+{
+    Q_UNUSED(IP)
+}
+
+void CommunicationExecute::onUsbInit()
+{
+}
+
+void CommunicationExecute::closeUsb()
+{
+}
+
+void CommunicationExecute::Close()
+{
+    if (serialPort) {
+        serialPort->close();
+        delete serialPort;
+        serialPort = nullptr;
+    }
+    closeUsb();
+    clearQueue();
+    pending.retries = 0;
+    pending.inFlight = false;
+    replyTimer->stop();
+    rxBuffers.clear();
+}
