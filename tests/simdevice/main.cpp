@@ -123,7 +123,8 @@ private:
     void queue(Bytes bytes, const char *what);
     Bytes noise(size_t n);
     void flushOutput(int64_t now);
-    int timeoutMs(int64_t now) const;
+    // Time until the next due event, -1 for none.
+    int64_t timeoutNs(int64_t now) const;
 };
 
 bool Simulator::open()
@@ -247,7 +248,7 @@ void Simulator::flushOutput(int64_t now)
     }
 }
 
-int Simulator::timeoutMs(int64_t now) const
+int64_t Simulator::timeoutNs(int64_t now) const
 {
     int64_t next = -1;
     auto consider = [&](int64_t t) {
@@ -263,8 +264,7 @@ int Simulator::timeoutMs(int64_t now) const
             consider(m_nextLevels);
     if (next < 0)
         return -1;
-    const int64_t ms = (next - now + 999999) / 1000000;
-    return int(std::max<int64_t>(0, ms));
+    return std::max<int64_t>(0, next - now);
 }
 
 void Simulator::command(const std::string &line)
@@ -408,7 +408,10 @@ int Simulator::run()
         const nfds_t count = m_master >= 0 ? 2 : 1;
         if (m_master >= 0 && !m_out.empty() && m_out.front().due <= now)
             fds[1].events |= POLLOUT;
-        const int r = ::poll(fds, count, timeoutMs(now));
+        // ppoll: the pacing needs finer steps than a millisecond.
+        const int64_t wait = timeoutNs(now);
+        timespec ts{time_t(wait / 1000000000), long(wait % 1000000000)};
+        const int r = ::ppoll(fds, count, wait < 0 ? nullptr : &ts, nullptr);
         if (r < 0 && errno != EINTR)
             return 1;
         now = nowNs();
