@@ -9,6 +9,9 @@ class IniConfig
 public:
     IniConfig() = delete;
 
+    // The settings file, relative to the working directory.
+    static QString userFile() { return QStringLiteral("./translations/user.ini"); }
+
     // Clears value, then reads "config/<key>"; an absent key reads as empty.
     // False only for an empty path or key.
     static bool readValue(const QString &path, const QString &key, QString &value);

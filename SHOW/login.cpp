@@ -16,7 +16,6 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-const QString kSettingsPath = QStringLiteral("./translations/user.ini");
 const QString kBrandingImage = QStringLiteral("./translations/menuLogo.png");
 const QString kDefaultTitle = QStringLiteral("Dodazuvozez Ozazezavera Dudezu");
 } // namespace
@@ -63,10 +62,10 @@ void login::applyBrandingImage()
 
 void login::readTitle()
 {
-    IniConfig::readValue(kSettingsPath, QStringLiteral("titleName"), title);
+    IniConfig::readValue(IniConfig::userFile(), QStringLiteral("titleName"), title);
     if (title.isEmpty()) {
         title = kDefaultTitle;
-        IniConfig::writeValue(kSettingsPath, QStringLiteral("titleName"), title);
+        IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("titleName"), title);
     }
 }
 
@@ -81,7 +80,7 @@ void login::translateTexts()
 void login::loadPassword()
 {
     QString value;
-    AllData::readIniValue(kSettingsPath, QStringLiteral("PASSWORD"), value);
+    AllData::readIniValue(IniConfig::userFile(), QStringLiteral("PASSWORD"), value);
     storedPassword = Credential::loginCredential(value);
 }
 
@@ -95,7 +94,7 @@ void login::on_pushButton_Login_clicked()
     } else {
         // Re-hashed on every login, which also retires a legacy plain value.
         storedPassword = Credential::create(typed);
-        AllData::writeIniValue(kSettingsPath, QStringLiteral("PASSWORD"),
+        AllData::writeIniValue(IniConfig::userFile(), QStringLiteral("PASSWORD"),
                                Credential::settingValue(storedPassword, true));
         emit sigKeyState(true);
         emit sigShowMainWindow();

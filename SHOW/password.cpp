@@ -4,20 +4,19 @@
 #include "alldata.h"
 #include "credential.h"
 #include "edgeresize.h"
+#include "iniconfig.h"
 #include "msgbox.h"
 
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
-
-namespace {
-const QString kSettingsPath = QStringLiteral("./translations/user.ini");
-}
 
 Password::Password(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::Password)
 {
     ui->setupUi(this);
+    // A plain widget paints its style-sheet border only with this set.
+    setAttribute(Qt::WA_StyledBackground);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     setWindowModality(Qt::WindowModal);
     initUi();
@@ -46,7 +45,7 @@ void Password::initUi()
 void Password::loadStoredPassword()
 {
     QString value;
-    AllData::readIniValue(kSettingsPath, QStringLiteral("PASSWORD"), value);
+    AllData::readIniValue(IniConfig::userFile(), QStringLiteral("PASSWORD"), value);
     storedPassword = Credential::dialogCredential(value);
     ui->widget_sw->setChecked(!storedPassword.isEmpty());
 }
@@ -76,17 +75,17 @@ void Password::sendSignal(int code)
 
 void Password::translateUI()
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("QLabel", text); };
-    ui->label_setting->setText(tr("Password Setting"));
-    ui->label_switch->setText(tr("Password On"));
-    ui->label_password_name->setText(tr("Password"));
-    ui->label_password_3->setText(tr("Confirm Password"));
-    ui->toolButton_set->setText(tr("Set"));
-    ui->label_change->setText(tr("Password Change"));
-    ui->label_old->setText(tr("Old Password"));
-    ui->label_new->setText(tr("New Password"));
-    ui->label_confirm->setText(tr("Confirm New Password"));
-    ui->toolButton_confirm->setText(tr("Set"));
+    const auto text = [](const char *source) { return QCoreApplication::translate("QLabel", source); };
+    ui->label_setting->setText(text("Password Setting"));
+    ui->label_switch->setText(text("Password On"));
+    ui->label_password_name->setText(text("Password"));
+    ui->label_password_3->setText(text("Confirm Password"));
+    ui->toolButton_set->setText(text("Set"));
+    ui->label_change->setText(text("Password Change"));
+    ui->label_old->setText(text("Old Password"));
+    ui->label_new->setText(text("New Password"));
+    ui->label_confirm->setText(text("Confirm New Password"));
+    ui->toolButton_confirm->setText(text("Set"));
 }
 
 void Password::warn(const char *text)
@@ -96,7 +95,7 @@ void Password::warn(const char *text)
 
 void Password::storePassword(const QString &password, bool lockOn)
 {
-    AllData::writeIniValue(kSettingsPath, QStringLiteral("PASSWORD"),
+    AllData::writeIniValue(IniConfig::userFile(), QStringLiteral("PASSWORD"),
                            Credential::settingValue(Credential::create(password), lockOn));
 }
 
@@ -114,7 +113,7 @@ void Password::on_toolButton_set_clicked()
     } else if (noPassword && !isLocked() && a == b) {
         storedPassword = Credential::create(a);
         ui->widget_sw->setChecked(true);
-        AllData::writeIniValue(kSettingsPath, QStringLiteral("PASSWORD"),
+        AllData::writeIniValue(IniConfig::userFile(), QStringLiteral("PASSWORD"),
                                Credential::settingValue(storedPassword, true));
         emit sigKeyState(true);
         warn("Program lock!");
@@ -162,7 +161,7 @@ void Password::on_toolButton_confirm_clicked()
     } else {
         warn("Password set successfully!");
         storedPassword = Credential::create(confirmText);
-        AllData::writeIniValue(kSettingsPath, QStringLiteral("PASSWORD"),
+        AllData::writeIniValue(IniConfig::userFile(), QStringLiteral("PASSWORD"),
                                Credential::settingValue(storedPassword, false));
         ui->lineEdit_old->clear();
         ui->lineEdit_new->clear();

@@ -6,10 +6,6 @@
 
 #include <QKeyEvent>
 
-namespace {
-const QString kSettingsPath = QStringLiteral("./translations/user.ini");
-}
-
 ResetPassword::ResetPassword(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::ResetPassword)
@@ -42,10 +38,10 @@ void ResetPassword::on_toolButton_OK_clicked()
 {
     // There is no built-in code: without the setting nothing is accepted.
     QString resetCode;
-    IniConfig::readValue(kSettingsPath, QStringLiteral("resetCode"), resetCode);
+    IniConfig::readValue(IniConfig::userFile(), QStringLiteral("resetCode"), resetCode);
     if (resetCode.isEmpty() || ui->lineEdit->text() != resetCode)
         return;
-    AllData::writeIniValue(kSettingsPath, QStringLiteral("PASSWORD"), QString());
+    AllData::writeIniValue(IniConfig::userFile(), QStringLiteral("PASSWORD"), QString());
     ui->lineEdit->setText(QStringLiteral("Please Restart The Sort"));
     ui->lineEdit->setEnabled(false);
     emit closeTheSort();

@@ -96,4 +96,129 @@
         <translation>密码只能包含字母和数字！</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>MainWindow</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>Function</name>
+    <message>
+        <source>本地保存</source>
+        <translation>本地保存</translation>
+    </message>
+    <message>
+        <source>本地调用</source>
+        <translation>本地调用</translation>
+    </message>
+    <message>
+        <source>储存/调用</source>
+        <translation>储存/调用</translation>
+    </message>
+    <message>
+        <source>导入存档包</source>
+        <translation>导入存档包</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>固件更新</translation>
+    </message>
+    <message>
+        <source>密钥</source>
+        <translation>密钥</translation>
+    </message>
+</context>
+<context>
+    <name>QLabel</name>
+    <message>
+        <source>Scan</source>
+        <translation>扫描</translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>联调</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Rack%1</source>
+        <translation>机架%1</translation>
+    </message>
+    <message>
+        <source>Please disconnect device firstly</source>
+        <translation>请先断开设备</translation>
+    </message>
+    <message>
+        <source>Please Scan</source>
+        <translation>请扫描</translation>
+    </message>
+    <message>
+        <source>Clearing</source>
+        <translation>正在清除</translation>
+    </message>
+    <message>
+        <source>Save To PC</source>
+        <translation>保存到电脑</translation>
+    </message>
+    <message>
+        <source>Recall From PC</source>
+        <translation>从电脑调用</translation>
+    </message>
+    <message>
+        <source>Dev Save/Load</source>
+        <translation>本机储存/调用</translation>
+    </message>
+    <message>
+        <source>Imp.the bf</source>
+        <translation>导入存档包</translation>
+    </message>
+    <message>
+        <source>UPGRADE</source>
+        <translation>固件更新</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>密钥</translation>
+    </message>
+    <message>
+        <source>Please connect.</source>
+        <translation>请连接设备.</translation>
+    </message>
+    <message>
+        <source>LINK</source>
+        <translation>联调</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>IN</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>OUT</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Matrix</source>
+        <translation>路由</translation>
+    </message>
+    <message>
+        <source>Would you really close the software?</source>
+        <translation>确定要关闭软件吗?</translation>
+    </message>
+    <message>
+        <source>The machine is locked. Please contact the administrator</source>
+        <translation>机器已锁定,请去联系管理员</translation>
+    </message>
+</context>
 </TS>

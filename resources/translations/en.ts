@@ -96,4 +96,129 @@
         <translation>The password may contain only letters and digits!</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>MainWindow</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>Function</name>
+    <message>
+        <source>本地保存</source>
+        <translation>Save To PC</translation>
+    </message>
+    <message>
+        <source>本地调用</source>
+        <translation>Recall From PC</translation>
+    </message>
+    <message>
+        <source>储存/调用</source>
+        <translation>Dev Save/Load</translation>
+    </message>
+    <message>
+        <source>导入存档包</source>
+        <translation>Imp.the bf</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>upgrade</translation>
+    </message>
+    <message>
+        <source>密钥</source>
+        <translation>Lock</translation>
+    </message>
+</context>
+<context>
+    <name>QLabel</name>
+    <message>
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Rack%1</source>
+        <translation>Rack%1</translation>
+    </message>
+    <message>
+        <source>Please disconnect device firstly</source>
+        <translation>Please disconnect device firstly</translation>
+    </message>
+    <message>
+        <source>Please Scan</source>
+        <translation>Please Scan</translation>
+    </message>
+    <message>
+        <source>Clearing</source>
+        <translation>Clearing</translation>
+    </message>
+    <message>
+        <source>Save To PC</source>
+        <translation>Save To PC</translation>
+    </message>
+    <message>
+        <source>Recall From PC</source>
+        <translation>Recall From PC</translation>
+    </message>
+    <message>
+        <source>Dev Save/Load</source>
+        <translation>Dev Save/Load</translation>
+    </message>
+    <message>
+        <source>Imp.the bf</source>
+        <translation>Imp.the bf</translation>
+    </message>
+    <message>
+        <source>UPGRADE</source>
+        <translation>UPGRADE</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>Please connect.</source>
+        <translation>Please connect.</translation>
+    </message>
+    <message>
+        <source>LINK</source>
+        <translation>LINK</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>IN</source>
+        <translation>IN</translation>
+    </message>
+    <message>
+        <source>OUT</source>
+        <translation>OUT</translation>
+    </message>
+    <message>
+        <source>Matrix</source>
+        <translation>Matrix</translation>
+    </message>
+    <message>
+        <source>Would you really close the software?</source>
+        <translation>Would you really close the software?</translation>
+    </message>
+    <message>
+        <source>The machine is locked. Please contact the administrator</source>
+        <translation>The machine is locked. Please contact the administrator</translation>
+    </message>
+</context>
 </TS>

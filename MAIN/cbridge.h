@@ -1,0 +1,47 @@
+#ifndef CBRIDGE_H
+#define CBRIDGE_H
+
+#include <QObject>
+#include <QString>
+
+class ControlCore;
+class MainWindow;
+class QTranslator;
+class login;
+
+// The composition root: creates the protocol controller, the main window and
+// the login window, shows the one the stored password setting asks for and
+// connects them with the communication manager and the send queue.
+class CBridge : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CBridge(QObject *parent = nullptr);
+    // Stops the protocol thread and the upload workers and deletes the three
+    // objects. The send queue and the communication manager are process-wide;
+    // Startup::stopWorkers ends them after the bridge.
+    ~CBridge() override;
+
+    void setTranslator(QTranslator *translator);
+
+    MainWindow *window() const { return mainWindow; }
+    ControlCore *core() const { return controlCore; }
+    login *loginView() const { return loginWindow; }
+
+public slots:
+    void onShowMainWindow();
+
+private:
+    void connectObjects();
+    void shutdown();
+
+    QString text1;
+    QString text2;
+    QString text3;
+    MainWindow *mainWindow = nullptr;
+    ControlCore *controlCore = nullptr;
+    login *loginWindow = nullptr;
+};
+
+#endif // CBRIDGE_H

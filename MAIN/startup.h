@@ -1,0 +1,24 @@
+#ifndef STARTUP_H
+#define STARTUP_H
+
+class QTranslator;
+
+// The steps of the program's start that come before the composition root.
+namespace Startup {
+
+// The application font (with substitutes for the fonts this machine lacks)
+// and the message types for queued connections.
+void prepareApplication();
+
+// Loads the translation chosen by "language" in the settings file and sets
+// AllData::language: "1" English; "0", absent, empty or non-numeric
+// Chinese; any other number none.
+void loadStartTranslation(QTranslator *translator);
+
+// Ends the send-queue and communication threads (closing every port) and
+// waits for them; after the composition root is gone, before exit.
+void stopWorkers();
+
+} // namespace Startup
+
+#endif // STARTUP_H

@@ -1,0 +1,19 @@
+#ifndef ARCHIVEIMPORT_H
+#define ARCHIVEIMPORT_H
+
+#include <functional>
+
+#include <QByteArray>
+
+class DocProgressbar;
+class QTimer;
+
+// One tick of an archive import: sends AllData::archiveRecords[recordIndex]
+// (code 105) and cuts the next record from archiveData; at the first empty
+// record, or past the last entry of the table, it stops the timer, hides
+// the progress window and asks the device to reconnect (code 54, refer 1).
+// send(CTL, refer) emits the page's message.
+void archiveImportTick(QByteArray &archiveData, int &recordIndex, QTimer *timer, DocProgressbar *progress,
+                       const std::function<void(int, int)> &send);
+
+#endif // ARCHIVEIMPORT_H

@@ -1,0 +1,119 @@
+#include "function.h"
+#include "ui_function.h"
+
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QTimer>
+
+#include "archiveimport.h"
+#include "docprogressbar.h"
+#include "load_save.h"
+#include "logging.h"
+#include "password.h"
+#include "upgrade.h"
+
+Function::Function(QWidget *parent) : QWidget(parent), ui(new Ui::Function)
+{
+    ui->setupUi(this);
+    presetDialog = new Load_Save(this);
+    upgradeDialog = new Upgrade(this);
+
+    passwordDialog = new Password(nullptr);
+    passwordDialog->setWindowModality(Qt::WindowModal);
+    passwordDialog->hide();
+    passwordDialog->setSwitchChecked(false);
+
+    progressDialog = new DocProgressbar(nullptr);
+    progressDialog->setWindowTitle(QStringLiteral("DocProgressbar"));
+    progressDialog->hide();
+
+    importTimer = new QTimer;
+    connect(importTimer, &QTimer::timeout, this, &Function::updateProgressAndSendSignals);
+
+    connect(upgradeDialog, &Upgrade::sigCommunicationClose, this, [this] { emit sigCommunicationClose(); });
+    connect(upgradeDialog, &Upgrade::initSerial, this, [this] { emit initSerial(); });
+    connect(presetDialog, &Load_Save::sigSetTooltip, this, &Function::sigSetTooltip);
+    connect(presetDialog, &Load_Save::sigDataChange, this,
+            [this](QString tag, MessageCtl msg) { emit sigDataChange(tag, msg); });
+    connect(presetDialog, &Load_Save::closeLevel, this, [this] { emit closeLevel(); });
+    connect(passwordDialog, &Password::sigDataChange, this,
+            [this](QString tag, MessageCtl msg) { emit sigDataChange(tag, msg); });
+    connect(passwordDialog, &Password::sigKeyState, this, [this](bool locked) { applyKeyLock(locked); });
+    connect(this, &Function::sigKeyState_F, passwordDialog, &Password::setKeyState);
+}
+
+Function::~Function()
+{
+    delete importTimer;
+    delete progressDialog;
+    delete passwordDialog;
+    delete ui;
+}
+
+void Function::applyKeyLock(bool locked)
+{
+    qCDebug(lcShell) << "key lock" << locked;
+    emit sigKeyState(locked);
+    for (QPushButton *button : {ui->pushButton_localS, ui->pushButton_localL, ui->pushButton_save, ui->pushButton_ug})
+        button->setEnabled(!locked);
+}
+
+void Function::initSave_Load()
+{
+    presetDialog->init();
+}
+
+void Function::translateUI()
+{
+    presetDialog->translateUI();
+    upgradeDialog->translateUI();
+    passwordDialog->translateUI();
+    ui->pushButton_localS->setText(QCoreApplication::translate("QLabel", "Save To PC"));
+    ui->pushButton_localL->setText(QCoreApplication::translate("QLabel", "Recall From PC"));
+    ui->pushButton_save->setText(QCoreApplication::translate("QLabel", "Dev Save/Load"));
+    ui->pushButton_doc->setText(QCoreApplication::translate("QLabel", "Imp.the bf"));
+    ui->pushButton_ug->setText(QCoreApplication::translate("QLabel", "UPGRADE"));
+    ui->pushButton_Lock->setText(QCoreApplication::translate("QLabel", "Lock"));
+}
+
+void Function::updateProgressAndSendSignals()
+{
+    archiveImportTick(archiveData, recordIndex, importTimer, progressDialog,
+                      [this](int ctl, int refer) { sendSignal(ctl, TypeNumCH(), TypeNumCH(), refer); });
+}
+
+void Function::on_pushButton_save_clicked()
+{
+    if (!AllData::connected) {
+        emit sigSetTooltip(QCoreApplication::translate("QLabel", "Please connect."));
+        return;
+    }
+    presetDialog->init();
+    presetDialog->show();
+}
+
+void Function::on_pushButton_ug_clicked()
+{
+    upgradeDialog->show();
+}
+
+void Function::on_pushButton_Lock_clicked()
+{
+    qCDebug(lcShell) << "lock dialog, locked" << passwordDialog->isLocked();
+    passwordDialog->show();
+    passwordDialog->raise();
+    const QRect desktop = QApplication::desktop()->geometry();
+    passwordDialog->move((desktop.width() - passwordDialog->width()) / 2,
+                         (desktop.height() - passwordDialog->height()) / 2);
+}
+
+void Function::sendSignal(int CTL, TypeNumCH chType, TypeNumCH chType_2, int refer)
+{
+    MessageCtl msg;
+    msg.CTL = CTL;
+    msg.chType = chType;
+    msg.chType_2 = chType_2;
+    msg.refer = refer;
+    msg.devIndex = AllData::currentDevice;
+    emit sigDataChange(QStringLiteral("SEND_UI_BUTTON"), msg);
+}

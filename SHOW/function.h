@@ -1,0 +1,69 @@
+#ifndef FUNCTION_H
+#define FUNCTION_H
+
+#include <QWidget>
+
+#include "alldata.h"
+
+namespace Ui {
+class Function;
+}
+class DocProgressbar;
+class Load_Save;
+class Password;
+class QTimer;
+class Upgrade;
+
+// The toolbar page above the rack and the pages: files, device presets,
+// archive import, firmware upgrade and the key lock.
+class Function : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Function(QWidget *parent = nullptr);
+    ~Function() override;
+
+    Password *password() const { return passwordDialog; }
+    Upgrade *upgrade() const { return upgradeDialog; }
+    Load_Save *presets() const { return presetDialog; }
+
+    // Runs on Password::sigKeyState: tells the main window, then disables
+    // the buttons that change the device or its files while locked.
+    void applyKeyLock(bool locked);
+
+signals:
+    void sigSetTooltip(QString);
+    void sigDataInit();
+    void sigDataChange(QString, MessageCtl);
+    void closeLevel();
+    void sigCommunicationClose();
+    void initSerial();
+    void sigKeyState(bool);
+    void sigKeyState_F(bool);
+
+public slots:
+    void initSave_Load();
+    void translateUI();
+    // One tick of the archive import.
+    void updateProgressAndSendSignals();
+
+private slots:
+    void on_pushButton_save_clicked();
+    void on_pushButton_ug_clicked();
+    void on_pushButton_Lock_clicked();
+
+private:
+    void sendSignal(int CTL, TypeNumCH chType, TypeNumCH chType_2, int refer);
+
+    Ui::Function *ui;
+    Load_Save *presetDialog;
+    DocProgressbar *progressDialog;
+    QByteArray archiveData;
+    int recordIndex = 0;
+    QTimer *importTimer;
+    Upgrade *upgradeDialog;
+    Password *passwordDialog;
+};
+
+#endif // FUNCTION_H

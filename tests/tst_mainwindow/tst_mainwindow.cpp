@@ -1,0 +1,724 @@
+#include <QtTest>
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTranslator>
+
+#include "alldata.h"
+#include "buttonview.h"
+#include "cpage.h"
+#include "docprogressbar.h"
+#include "firview.h"
+#include "function.h"
+#include "linkview.h"
+#include "mainwindow.h"
+#include "monitorview.h"
+#include "msgbox.h"
+#include "password.h"
+#include "peqview.h"
+#include "qprogressindicator.h"
+#include "rackview.h"
+#include "testsupport.h"
+
+
+// The window's form, found by object names.
+struct Form
+{
+    explicit Form(MainWindow *w)
+    {
+        centralwidget = w->findChild<QWidget *>("centralwidget");
+        gridLayout = qobject_cast<QGridLayout *>(centralwidget->layout());
+        widget_title = w->findChild<QWidget *>("widget_title");
+        logo = w->findChild<QLabel *>("logo");
+        label_Name = w->findChild<QLabel *>("label_Name");
+        toolButton_Min = w->findChild<QToolButton *>("toolButton_Min");
+        toolButton_Close = w->findChild<QToolButton *>("toolButton_Close");
+        widget_list = w->findChild<RackView *>("widget_list");
+        widget_page = w->findChild<CPage *>("widget_page");
+        widget_button = w->findChild<ButtonView *>("widget_button");
+        stackedWidget_Main = w->findChild<QStackedWidget *>("stackedWidget_Main");
+        stackedWidget_MainPage = w->findChild<QWidget *>("stackedWidget_MainPage");
+        stackedWidget = w->findChild<QStackedWidget *>("stackedWidget");
+        Mainpage = w->findChild<Monitorpage *>("Mainpage");
+        PEQ = w->findChild<PeqView *>("PEQ");
+        FIR = w->findChild<FirView *>("FIR");
+        widget = w->findChild<Function *>("widget");
+    }
+    QWidget *centralwidget, *widget_title, *stackedWidget_MainPage;
+    QGridLayout *gridLayout;
+    QLabel *logo, *label_Name;
+    QToolButton *toolButton_Min, *toolButton_Close;
+    RackView *widget_list;
+    CPage *widget_page;
+    ButtonView *widget_button;
+    QStackedWidget *stackedWidget_Main, *stackedWidget;
+    Monitorpage *Mainpage;
+    PeqView *PEQ;
+    FirView *FIR;
+    Function *widget;
+};
+
+namespace {
+const QString iniPath = QStringLiteral("./translations/user.ini");
+
+QString iniValue(const QString &key)
+{
+    QSettings settings(iniPath, QSettings::IniFormat);
+    return settings.value(QStringLiteral("config/") + key).toString();
+}
+
+void resetModel()
+{
+    AllData::currentDevice = 0;
+    AllData::connected = false;
+    AllData::language = 1;
+    AllData::Lock lock;
+    AllData::deviceList.clear();
+    AllData::deviceTable[0] = DeviceRecord();
+    AllData::deviceTable[3] = DeviceRecord();
+}
+
+SendType device(int devIndex, const QByteArray &devId, const QString &name = QString())
+{
+    SendType type;
+    type.portType = QStringLiteral("SERIAL_PORT");
+    type.address = QStringLiteral("/dev/ttyS%1").arg(devIndex);
+    type.devId = devId;
+    type.devIndex = devIndex;
+    type.name = name.isEmpty() ? QStringLiteral("Dev%1").arg(devIndex) : name;
+    return type;
+}
+
+void leftClick(QWidget *target, QWidget *window, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, pos, target->mapTo(window, pos), target->mapToGlobal(pos), button,
+                      button, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, target->mapTo(window, pos), target->mapToGlobal(pos), button,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void constructionWritesStartState();
+    void formHasItsObjectsInPlace();
+    void titleKeyKeepsItsValue();
+    void brandingImages();
+    void changepage_data();
+    void changepage();
+    void firToggleFollowsChosenChannel();
+    void keyLockThroughToolbar();
+    void titleBarDrag();
+    void closeQuestion_data();
+    void closeQuestion();
+    void receivedMessageRouting_data();
+    void receivedMessageRouting();
+    void timeoutMarksDeviceOffline_data();
+    void timeoutMarksDeviceOffline();
+    void linkLostAndLevelReset();
+    void deletionRenumbersFollowingEntries();
+    void newDeviceReachesRackAndLinkManager();
+    void overlayShowsFiveSecondsFromLastMessage();
+    void scanSpinner();
+    void progressRun_data();
+    void progressRun();
+    void languageToggle_data();
+    void languageToggle();
+    void languageChangeReachesEveryView();
+
+private:
+    TempWorkDir *work = nullptr;
+    QList<MsgBox::Request> boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+};
+
+void TestMainWindow::init()
+{
+    work = new TempWorkDir;
+    QDir().mkpath(QStringLiteral("translations"));
+    resetModel();
+    boxes.clear();
+    MsgBox::setHandler([this](const MsgBox::Request &request) {
+        boxes << request;
+        return answer;
+    });
+}
+
+void TestMainWindow::cleanup()
+{
+    MsgBox::setHandler({});
+    delete work;
+    work = nullptr;
+}
+
+void TestMainWindow::constructionWritesStartState()
+{
+    AllData::deviceOnline.fill(0);
+    MainWindow window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Velorane  V1.0.1"));
+    QCOMPARE(Form(&window).label_Name->text(), QStringLiteral("Velorane  V1.0.1"));
+    QCOMPARE(window.windowFlags() & (Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint),
+             Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    QCOMPARE(window.minimumSize(), QSize(1158, 700));
+    QCOMPARE(window.maximumSize(), QSize(1200, 700));
+    QCOMPARE(iniValue(QStringLiteral("titleName")), QStringLiteral("Velorane  V1.0.1"));
+    QCOMPARE(iniValue(QStringLiteral("Bandlogo")), QStringLiteral("./translations/menuLogo.png"));
+    QCOMPARE(iniValue(QStringLiteral("titleLogo")), QStringLiteral("./translations/titleLogo.png"));
+
+    const DeviceRecord &record = AllData::deviceTable[0];
+    QCOMPARE(record.channels[0].bandCount, 7);
+    QCOMPARE(record.channels[3].bandCount, 15);
+    QCOMPARE(int(record.channels[2].bandGain[14]), 120);
+    QCOMPARE(int(record.channels[2].bandQ[0]), 30);
+    QCOMPARE(record.channels[1].bandFreq[2], 155);
+    QCOMPARE(record.channels[3].bandFreq[14], 20000);
+    QCOMPARE(int(record.channels[0].compParam1), 190);
+    QCOMPARE(int(record.channels[2].firTaps), 256);
+    QCOMPARE(record.channels[3].highCutFreq, 20000);
+    for (int g = 0; g < 20; ++g)
+        QCOMPARE(AllData::deviceTable.linkGroups[g].mode, 1);
+    QCOMPARE(AllData::deviceTable.linkGroups[20].mode, 0);
+    for (int slot = 0; slot < 20; ++slot)
+        QCOMPARE(int(AllData::deviceOnline[slot]), 1);
+
+    QCOMPARE(Form(&window).stackedWidget_Main->currentIndex(), 0);
+    QCOMPARE(Form(&window).stackedWidget->currentIndex(), 0);
+    QVERIFY(Form(&window).widget_button->isVisibleTo(&window));
+    QVERIFY(!window.isKeyLocked());
+    QVERIFY(!window.overlay()->isVisibleTo(&window));
+    QVERIFY(!window.spinner()->isVisibleTo(&window));
+    QVERIFY(!window.progress()->isVisible());
+    QCOMPARE(window.progress()->windowTitle(), QStringLiteral("Loading"));
+    QVERIFY(!window.linkManager()->isVisible());
+    QVERIFY(window.linkManager()->parent() == nullptr);
+    QCOMPARE(window.overlay()->geometry(), QRect(0, 0, 1200, 700));
+    QVERIFY(window.overlay()->font().bold());
+    QCOMPARE(window.overlay()->font().pointSize(), 20);
+}
+
+void TestMainWindow::formHasItsObjectsInPlace()
+{
+    MainWindow window;
+    Form form(&window);
+    Form *ui = &form;
+    QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(window.centralWidget(), ui->centralwidget);
+    QCOMPARE(ui->gridLayout->itemAtPosition(0, 0)->widget(), ui->widget_title);
+    QCOMPARE(ui->gridLayout->itemAtPosition(1, 0)->widget(), static_cast<QWidget *>(ui->widget));
+    QLayout *body = ui->gridLayout->itemAtPosition(2, 1)->layout();
+    QCOMPARE(body->objectName(), QStringLiteral("horizontalLayout_2"));
+    QVERIFY(ui->gridLayout->itemAtPosition(2, 0) == nullptr);
+    QCOMPARE(body->itemAt(0)->widget(), static_cast<QWidget *>(ui->widget_list));
+    QLayout *column = body->itemAt(1)->layout();
+    QCOMPARE(column->objectName(), QStringLiteral("verticalLayout"));
+    QCOMPARE(column->itemAt(0)->widget(), static_cast<QWidget *>(ui->widget_page));
+    QLayout *row = column->itemAt(1)->layout();
+    QCOMPARE(row->objectName(), QStringLiteral("horizontalLayout"));
+    QCOMPARE(row->itemAt(0)->widget(), static_cast<QWidget *>(ui->widget_button));
+    QCOMPARE(row->itemAt(1)->widget(), static_cast<QWidget *>(ui->stackedWidget_Main));
+    QCOMPARE(ui->stackedWidget_Main->widget(0), static_cast<QWidget *>(ui->Mainpage));
+    QCOMPARE(ui->stackedWidget_Main->widget(1), ui->stackedWidget_MainPage);
+    QCOMPARE(ui->stackedWidget_MainPage->layout()->objectName(), QStringLiteral("verticalLayout_3"));
+    QCOMPARE(ui->stackedWidget->widget(0), static_cast<QWidget *>(ui->PEQ));
+    QCOMPARE(ui->stackedWidget->widget(1), static_cast<QWidget *>(ui->FIR));
+    QCOMPARE(ui->widget_list->minimumWidth(), 200);
+    QCOMPARE(ui->widget_list->maximumWidth(), 200);
+    QCOMPARE(ui->widget_title->maximumHeight(), 30);
+    QCOMPARE(ui->logo->size(), QSize(18, 18));
+    QCOMPARE(ui->toolButton_Min->size(), QSize(28, 28));
+    QCOMPARE(ui->toolButton_Close->size(), QSize(28, 28));
+    QVERIFY(ui->logo->text().isEmpty());
+    QVERIFY(ui->toolButton_Close->text().isEmpty());
+}
+
+void TestMainWindow::titleKeyKeepsItsValue()
+{
+    {
+        QSettings settings(iniPath, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("config/titleName"), QStringLiteral("Hall B"));
+    }
+    MainWindow window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Velorane  V1.0.1"));
+    QCOMPARE(iniValue(QStringLiteral("titleName")), QStringLiteral("Hall B"));
+}
+
+void TestMainWindow::brandingImages()
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(logo.save(QStringLiteral("translations/menuLogo.png")));
+    QFile broken(QStringLiteral("translations/titleLogo.png"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not an image");
+    broken.close();
+
+    QTest::ignoreMessage(QtWarningMsg, "Failed to load image: \"./translations/titleLogo.png\"");
+    MainWindow window;
+    QCOMPARE(Form(&window).widget->styleSheet(),
+             QStringLiteral("#widget { background-image: url(./translations/menuLogo.png); }"));
+    QCOMPARE(Form(&window).logo->styleSheet(), QStringLiteral("image: url(:/image/image/W8841.png);"));
+}
+
+void TestMainWindow::changepage_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("mainIndex");
+    QTest::addColumn<int>("peqChannel");
+    QTest::addColumn<bool>("panelShown");
+    QTest::addColumn<int>("nextButtons");  // -1: sigNextbtn not emitted
+
+    QTest::newRow("IN A") << 0 << 1 << 0 << false << 0;
+    QTest::newRow("IN B") << 1 << 1 << 1 << false << 0;
+    QTest::newRow("OUT 1") << 2 << 1 << 2 << false << 1;
+    QTest::newRow("OUT 2") << 3 << 1 << 3 << false << 1;
+    QTest::newRow("Home") << 4 << 0 << -1 << true << -1;
+    QTest::newRow("5 changes nothing") << 5 << 0 << -1 << true << -1;
+    QTest::newRow("-1 changes nothing") << -1 << 0 << -1 << true << -1;
+}
+
+void TestMainWindow::changepage()
+{
+    QFETCH(int, id);
+    QFETCH(int, mainIndex);
+    QFETCH(int, peqChannel);
+    QFETCH(bool, panelShown);
+    QFETCH(int, nextButtons);
+
+    MainWindow window;
+    Form form(&window);
+    Form *ui = &form;
+    ui->stackedWidget->setCurrentIndex(1);
+    QSignalSpy next(&window, &MainWindow::sigNextbtn);
+    QSignalSpy shown(&window, &MainWindow::sigDatashow);
+    QSignalSpy relayed(ui->PEQ, &PeqView::sigNextbtnstate);
+    window.changepage(id);
+
+    QCOMPARE(ui->stackedWidget_Main->currentIndex(), mainIndex);
+    QCOMPARE(ui->widget_button->isVisibleTo(&window), panelShown);
+    if (nextButtons < 0) {
+        QCOMPARE(next.count(), 0);
+        QCOMPARE(ui->stackedWidget->currentIndex(), 1);
+        return;
+    }
+    QCOMPARE(ui->PEQ->channel(), peqChannel);
+    QCOMPARE(ui->stackedWidget->currentIndex(), 0);
+    QCOMPARE(next.count(), 1);
+    QCOMPARE(next.at(0).at(0).toBool(), nextButtons == 1);
+    QCOMPARE(relayed.count(), 1);
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.at(0).at(0).toBool(), nextButtons == 1);
+    QCOMPARE(shown.at(0).at(1).toInt(), id);
+}
+
+void TestMainWindow::firToggleFollowsChosenChannel()
+{
+    MainWindow window;
+    Form form(&window);
+    Form *ui = &form;
+    QCOMPARE(CPage::currentPage, 4);
+    ui->widget_page->onButtonClicked(3);
+    emit ui->PEQ->changePEQ();
+    QCOMPARE(ui->stackedWidget->currentIndex(), 1);
+    QCOMPARE(ui->FIR->channel(), 3);
+
+    // OUT 1 while OUT 2's FIR page is shown opens OUT 1's PEQ page.
+    ui->widget_page->onButtonClicked(2);
+    QCOMPARE(ui->stackedWidget->currentIndex(), 0);
+    QCOMPARE(ui->PEQ->channel(), 2);
+    emit ui->PEQ->changePEQ();
+    QCOMPARE(ui->FIR->channel(), 2);
+    emit ui->FIR->changePEQ();
+    QCOMPARE(ui->stackedWidget->currentIndex(), 0);
+
+    // Home chosen last: init hands the id 4 to the channel pages.
+    ui->widget_page->onButtonClicked(4);
+    window.init();
+    QCOMPARE(ui->PEQ->channel(), 4);
+    ui->widget_page->onButtonClicked(0);
+    QVERIFY(!ui->widget_button->isVisibleTo(&window));
+}
+
+void TestMainWindow::keyLockThroughToolbar()
+{
+    MainWindow window;
+    Form form(&window);
+    Form *ui = &form;
+    QSignalSpy sent(&window, &MainWindow::sigDataChange);
+    Password *password = ui->widget->password();
+
+    emit password->sigKeyState(true);
+    QVERIFY(window.isKeyLocked());
+    QVERIFY(!ui->stackedWidget_Main->isEnabled());
+    QVERIFY(ui->widget_list->isEnabled());
+    QVERIFY(ui->widget_page->isEnabled());
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("SEND_UI"));
+    MessageCtl msg = sent.at(0).at(1).value<MessageCtl>();
+    QCOMPARE(int(msg.CTL), 54);
+    QCOMPARE(msg.refer, 0);
+    QCOMPARE(msg.devIndex, 0);
+    for (const char *name : {"pushButton_localS", "pushButton_localL", "pushButton_save", "pushButton_ug"})
+        QVERIFY2(!ui->widget->findChild<QPushButton *>(name)->isEnabled(), name);
+    for (const char *name : {"pushButton_doc", "pushButton_Lock"})
+        QVERIFY2(ui->widget->findChild<QPushButton *>(name)->isEnabled(), name);
+
+    // A left click on the page area shows the lock message; a right click nothing.
+    leftClick(ui->stackedWidget_Main, &window, QPoint(50, 50), Qt::RightButton);
+    QCOMPARE(boxes.count(), 0);
+    leftClick(ui->stackedWidget_Main, &window, QPoint(50, 50));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.at(0).title, QStringLiteral("LQ93"));
+    QCOMPARE(boxes.at(0).text, QStringLiteral("The machine is locked. Please contact the administrator"));
+    QVERIFY(!ui->stackedWidget_Main->isEnabled());
+
+    // The lock survives a page change; unlocking enables and tells the device.
+    window.changepage(2);
+    QVERIFY(!ui->stackedWidget_Main->isEnabled());
+    emit password->sigKeyState(false);
+    QVERIFY(ui->stackedWidget_Main->isEnabled());
+    QCOMPARE(sent.count(), 2);
+    QCOMPARE(sent.at(1).at(1).value<MessageCtl>().refer, 1);
+    QVERIFY(ui->widget->findChild<QPushButton *>("pushButton_ug")->isEnabled());
+
+    // The login window's key state sets the dialogs' switches, no button.
+    emit window.sigKeyState_F(true);
+    QVERIFY(password->isLocked());
+    QVERIFY(ui->widget_button->password()->isLocked());
+    QVERIFY(ui->widget->findChild<QPushButton *>("pushButton_ug")->isEnabled());
+    QCOMPARE(sent.count(), 2);
+}
+
+void TestMainWindow::titleBarDrag()
+{
+    MainWindow window;
+    window.move(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pos, window.mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(500, 15), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(530, 35), Qt::LeftButton);
+    QCOMPARE(window.pos(), QPoint(130, 120));
+    send(QEvent::MouseButtonRelease, QPoint(530, 35), Qt::NoButton);
+    send(QEvent::MouseMove, QPoint(560, 55), Qt::NoButton);
+    QCOMPARE(window.pos(), QPoint(130, 120));
+
+    // A press below the title bar starts no drag.
+    send(QEvent::MouseButtonPress, QPoint(500, 300), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(520, 320), Qt::LeftButton);
+    QCOMPARE(window.pos(), QPoint(130, 120));
+}
+
+void TestMainWindow::closeQuestion_data()
+{
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("OK ends the program") << int(QMessageBox::Ok) << true;
+    QTest::newRow("No keeps it running") << int(QMessageBox::No) << false;
+    QTest::newRow("closed box keeps it running") << int(QMessageBox::Escape) << false;
+}
+
+void TestMainWindow::closeQuestion()
+{
+    QFETCH(int, reply);
+    QFETCH(bool, ends);
+    answer = QMessageBox::StandardButton(reply);
+    MainWindow window;
+    bool ended = false;
+    int code = -1;
+    QTimer::singleShot(0, &window, [&] { Form(&window).toolButton_Close->click(); });
+    QTimer::singleShot(500, &window, [&] {
+        if (!ended)
+            QCoreApplication::exit(42);
+    });
+    code = QCoreApplication::exec();
+    ended = true;
+    QCOMPARE(code, ends ? 0 : 42);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.at(0).title, QStringLiteral("Velorane"));
+    QCOMPARE(boxes.at(0).text, QStringLiteral("Would you really close the software?"));
+    QCOMPARE(boxes.at(0).buttons, QMessageBox::Ok | QMessageBox::No);
+    QCOMPARE(boxes.at(0).defaultButton, QMessageBox::No);
+    QCOMPARE(boxes.at(0).parent, static_cast<QWidget *>(&window));
+}
+
+void TestMainWindow::receivedMessageRouting_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<int>("ctl");
+    QTest::addColumn<bool>("reload");
+    QTest::addColumn<bool>("strip");
+    QTest::addColumn<bool>("meters");
+
+    QTest::newRow("mute received") << "RECV_DATA" << 3 << true << true << false;
+    QTest::newRow("volume received") << "RECV_DATA" << 2 << true << true << false;
+    QTest::newRow("mute from a view") << "SEND_UI" << 3 << false << false << false;
+    QTest::newRow("levels") << "RECV_DATA" << 60 << false << false << true;
+    QTest::newRow("PEQ value") << "RECV_DATA" << 26 << false << false << false;
+    QTest::newRow("full read") << "RECV_DATA" << 52 << false << false << false;
+    QTest::newRow("input source") << "RECV_DATA" << 90 << true << false << false;
+}
+
+void TestMainWindow::receivedMessageRouting()
+{
+    QFETCH(QString, tag);
+    QFETCH(int, ctl);
+    QFETCH(bool, reload);
+    QFETCH(bool, strip);
+    QFETCH(bool, meters);
+
+    MainWindow window;
+    Monitorpage *home = Form(&window).Mainpage;
+    ChannelRecord &out1 = AllData::deviceTable[0].channels[2];
+    out1.mute = 127;
+    out1.volume = 700;
+    out1.level = 40;
+    QSignalSpy reloaded(&window, &MainWindow::sigMuteChange);
+    // Without a reload only the addressed strip may change.
+    bool blocked = !reload;
+    if (blocked)
+        window.disconnect(&window, &MainWindow::sigMuteChange, home, &Monitorpage::initMonitor);
+
+    MessageCtl msg;
+    msg.CTL = qint16(ctl);
+    msg.chType = channelToTypeNum(2);
+    window.onMessageHandle(tag, msg);
+
+    QCOMPARE(reloaded.count(), reload ? 1 : 0);
+    const bool stripChanged = home->muteShown(2) || home->volumeText(2) != QStringLiteral("-∞ dB");
+    QCOMPARE(stripChanged, reload || strip);
+    QCOMPARE(home->levelShown(2) == 40, meters || reload);
+}
+
+void TestMainWindow::timeoutMarksDeviceOffline_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<bool>("emptyFrame");
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("current device, slot 3") << 3 << false << true;
+    QTest::newRow("slot 25 beyond the flags") << 25 << false << false;
+    QTest::newRow("empty frame") << 3 << true << false;
+}
+
+void TestMainWindow::timeoutMarksDeviceOffline()
+{
+    QFETCH(int, slot);
+    QFETCH(bool, emptyFrame);
+    QFETCH(bool, changes);
+
+    MainWindow window;
+    const QByteArray devId = QByteArray::fromHex("a1a2a3a4a5a6a7a8a9aaabac");
+    {
+        AllData::Lock lock;
+        AllData::deviceList = {device(1, QByteArray(12, '\x01')), device(slot, devId)};
+    }
+    AllData::currentDevice = 3;
+    AllData::connected = true;
+    AllData::deviceTable[3].dataLoaded = 1;
+    QSignalSpy state(&window, &MainWindow::DSPstate);
+
+    SendMesStr request;
+    if (!emptyFrame)
+        request.frame = QByteArray::fromHex("ad2156070010") + devId + QByteArray::fromHex("e5");
+    window.onDeviceTimeout(request);
+
+    QCOMPARE(bool(AllData::connected), !changes);
+    QCOMPARE(int(AllData::deviceTable[3].dataLoaded), changes ? 0 : 1);
+    QCOMPARE(int(AllData::deviceOnline[3]), changes ? 0 : 1);
+    QCOMPARE(int(AllData::deviceOnline[1]), 1);
+    QCOMPARE(state.count(), changes ? 1 : 0);
+    if (changes)
+        QCOMPARE(state.at(0), QVariantList({3, 0}));
+}
+
+void TestMainWindow::linkLostAndLevelReset()
+{
+    MainWindow window;
+    {
+        AllData::Lock lock;
+        AllData::deviceList = {device(0, QByteArray(12, '\x05'))};
+    }
+    AllData::connected = true;
+    DeviceRecord &record = AllData::deviceTable[0];
+    record.dataLoaded = 1;
+    for (ChannelRecord &ch : record.channels) {
+        ch.level = 9;
+        ch.level2 = 9;
+    }
+    QSignalSpy state(&window, &MainWindow::DSPstate);
+    window.closeConnect();
+    window.closeConnect();
+    QVERIFY(!AllData::connected);
+    QCOMPARE(int(record.dataLoaded), 0);
+    for (int ch = 0; ch < 4; ++ch)
+        QCOMPARE(record.channels[ch].level, 0);
+    QCOMPARE(record.channels[2].level2, 0);
+    QCOMPARE(record.channels[3].level2, 0);
+    QCOMPARE(record.channels[0].level2, 9);
+    QCOMPARE(Form(&window).Mainpage->levelShown(0), 0);
+    QCOMPARE(state.count(), 2);
+    QCOMPARE(state.at(1), QVariantList({0, 0}));
+}
+
+void TestMainWindow::deletionRenumbersFollowingEntries()
+{
+    MainWindow window;
+    {
+        AllData::Lock lock;
+        AllData::deviceList = {device(1, "a"), device(2, "b"), device(3, "c")};
+        for (int i = 0; i < 3; ++i)
+            AllData::deviceList[i].state = i;
+    }
+    window.resetListNum(QStringLiteral("Dev2"));
+    window.resetListNum(QStringLiteral("nobody"));
+    AllData::Lock lock;
+    QCOMPARE(AllData::deviceList.at(0).state, 0);
+    QCOMPARE(AllData::deviceList.at(1).state, 0);
+    QCOMPARE(AllData::deviceList.at(2).state, 1);
+}
+
+void TestMainWindow::newDeviceReachesRackAndLinkManager()
+{
+    MainWindow window;
+    const SendType type = device(1, QByteArray(12, '\x07'));
+    {
+        AllData::Lock lock;
+        AllData::deviceList = {type};
+    }
+    QSignalSpy connectRequest(&window, &MainWindow::sigUdpConnect);
+    window.onUpdateListView(type);
+    QCOMPARE(window.linkManager()->availableDevices().value(QStringLiteral("Dev1"), -1), 1);
+    QCOMPARE(Form(&window).widget_list->findChild<QAbstractItemView *>()->model()->rowCount(), 1);
+    const QModelIndex group = Form(&window).widget_list->findChild<QAbstractItemView *>()->model()->index(0, 0);
+    QCOMPARE(group.model()->rowCount(group), 1);
+
+    // Out-of-range slots from the protocol controller are ignored.
+    window.ChangeListName(-1);
+    window.ChangeListName(50);
+    window.initSeriral();
+    QCOMPARE(connectRequest.count(), 1);
+    QCOMPARE(connectRequest.at(0).at(0).toString(), QStringLiteral("COM"));
+    QCOMPARE(int(AllData::serialFound), 0);
+}
+
+void TestMainWindow::overlayShowsFiveSecondsFromLastMessage()
+{
+    MainWindow window;
+    QLabel *overlay = window.overlay();
+    window.onSetTooltip(QStringLiteral("first"));
+    QVERIFY(overlay->isVisibleTo(&window));
+    QCOMPARE(window.overlayTimer()->interval(), 5000);
+    QTest::qWait(1500);
+    window.onSetTooltip(QStringLiteral("second"));
+    QCOMPARE(overlay->text(), QStringLiteral("second"));
+    QVERIFY(window.overlayTimer()->remainingTime() > 4500);
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisibleTo(&window), 10000);
+    QVERIFY(clock.elapsed() >= 4500);  // a coarse timer may fire up to 5 % early
+    QVERIFY(!window.overlayTimer()->isActive());
+}
+
+void TestMainWindow::scanSpinner()
+{
+    MainWindow window;
+    emit Form(&window).widget_list->sigScan();
+    QProgressIndicator *spinner = window.spinner();
+    QVERIFY(spinner->isVisibleTo(&window));
+    QVERIFY(spinner->isAnimated());
+    QVERIFY(!spinner->isDisplayedWhenStopped());
+    QCOMPARE(spinner->geometry(), QRect(0, 0, 1200, 700));
+    QTRY_VERIFY_WITH_TIMEOUT(!spinner->isVisibleTo(&window), 8000);
+    QVERIFY(!spinner->isAnimated());
+}
+
+void TestMainWindow::progressRun_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("unlocked") << false;
+    QTest::newRow("key lock on") << true;
+}
+
+void TestMainWindow::progressRun()
+{
+    QFETCH(bool, locked);
+    MainWindow window;
+    if (locked)
+        window.setKeyState(true);
+    QList<int> values;
+    connect(window.progressStepTimer(), &QTimer::timeout, this, [&] { values << window.progress()->value(); });
+    window.onSetPross();
+    QVERIFY(window.progress()->isVisible());
+    QVERIFY(!Form(&window).stackedWidget_Main->isEnabled());
+    QCOMPARE(window.progressStepTimer()->interval(), 200);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.progressStepTimer()->isActive(), 8000);
+    QCOMPARE(values, QList<int>({30, 60, 90, 120, 150, 180, 210, 0}));
+    QVERIFY(!window.progress()->isVisible());
+    QCOMPARE(window.progressSteps(), 0);
+    QCOMPARE(Form(&window).stackedWidget_Main->isEnabled(), !locked);
+}
+
+void TestMainWindow::languageToggle_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("scan");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("English") << 0 << "1" << "Scan" << "LINK";
+    QTest::newRow("Chinese") << 1 << "0" << "扫描" << "联调";
+    QTest::newRow("Chinese for any other flag") << 2 << "0" << "扫描" << "联调";
+}
+
+void TestMainWindow::languageToggle()
+{
+    QFETCH(int, flag);
+    QFETCH(QString, stored);
+    QFETCH(QString, scan);
+    QFETCH(QString, link);
+
+    MainWindow window;
+    QTranslator translator;
+    window.setTranslator(&translator);
+    AllData::language = flag;
+    window.action_Language();
+    QCOMPARE(iniValue(QStringLiteral("language")), stored);
+    QTRY_COMPARE(Form(&window).widget_list->findChild<QPushButton *>("pushButton")->text(), scan);
+    QCOMPARE(Form(&window).widget_button->findChild<QPushButton *>("labelLINK")->text(), link);
+    // The window's own title does not follow the language.
+    QCOMPARE(window.windowTitle(), QStringLiteral("Velorane  V1.0.1"));
+    QCoreApplication::removeTranslator(&translator);
+}
+
+void TestMainWindow::languageChangeReachesEveryView()
+{
+    MainWindow window;
+    QPushButton *lockButton = Form(&window).widget->findChild<QPushButton *>("pushButton_Lock");
+    lockButton->setText(QStringLiteral("x"));
+    QEvent other(QEvent::WindowStateChange);
+    QCoreApplication::sendEvent(&window, &other);
+    QCOMPARE(lockButton->text(), QStringLiteral("x"));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&window, &change);
+    QCOMPARE(lockButton->text(), QStringLiteral("Lock"));
+    QCOMPARE(Form(&window).widget_button->findChild<QPushButton *>("inABBTN")->text(), QStringLiteral("IN    A&&B"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
