@@ -11,6 +11,8 @@
 //   --silent             never answer
 //   --level-interval MS  interval of level reports while on (default 100)
 //   --trace-tx           also print every frame sent
+//   --keep               keep running when standard input ends (by hand:
+//                        velorane-simdevice --keep </dev/null &)
 //
 // Standard output, one record per line:
 //   PTY <slave path>            first line: open this path as the serial port
@@ -37,7 +39,7 @@
 //   set DEV OFF HEX overwrite bytes of DEV's block from offset OFF
 //   group DEV G     put DEV into device-link group G (0: none)
 //   close           close the line (the program sees the port vanish)
-//   quit            exit (also at the end of standard input)
+//   quit            exit (also at the end of standard input, unless --keep)
 
 #include "protocol.h"
 
@@ -90,6 +92,7 @@ public:
     bool pace = false;
     bool silent = false;
     bool traceTx = false;
+    bool keep = false;
     int delayMs = 0;
     int levelIntervalMs = 100;
     size_t splitSize = 0;
@@ -113,6 +116,7 @@ private:
     uint64_t m_replies = 0;    // replies sent (or dropped) so far
     std::set<uint64_t> m_drop, m_corrupt;
     std::string m_stdin;
+    bool m_stdinOpen = true;
     unsigned m_noiseSeed = 12345;
 
     void readLine();
@@ -388,8 +392,12 @@ void Simulator::readLine()
 {
     char buf[4096];
     const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (n <= 0)
-        std::exit(0);   // the test went away
+    if (n <= 0) {
+        if (!keep)
+            std::exit(0);   // the test went away
+        m_stdinOpen = false;
+        return;
+    }
     m_stdin.append(buf, size_t(n));
     size_t nl;
     while ((nl = m_stdin.find('\n')) != std::string::npos) {
@@ -404,8 +412,9 @@ int Simulator::run()
     uint8_t buf[65536];
     for (;;) {
         int64_t now = nowNs();
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {m_master, POLLIN, 0}};
-        const nfds_t count = m_master >= 0 ? 2 : 1;
+        // A negative descriptor is skipped by poll.
+        pollfd fds[2] = {{m_stdinOpen ? STDIN_FILENO : -1, POLLIN, 0}, {m_master, POLLIN, 0}};
+        const nfds_t count = 2;
         if (m_master >= 0 && !m_out.empty() && m_out.front().due <= now)
             fds[1].events |= POLLOUT;
         // ppoll: the pacing needs finer steps than a millisecond.
@@ -417,7 +426,7 @@ int Simulator::run()
         now = nowNs();
         if (fds[0].revents & (POLLIN | POLLHUP))
             readLine();
-        if (count > 1 && (fds[1].revents & POLLIN)) {
+        if (m_master >= 0 && (fds[1].revents & POLLIN)) {
             const ssize_t n = ::read(m_master, buf, sizeof buf);
             if (n > 0) {
                 if (m_frameStart < 0)
@@ -506,6 +515,8 @@ int main(int argc, char **argv)
             sim.levelIntervalMs = std::max(1, std::atoi(value().c_str()));
         } else if (a == "--trace-tx") {
             sim.traceTx = true;
+        } else if (a == "--keep") {
+            sim.keep = true;
         } else {
             std::fprintf(stderr, "unknown option %s (see the header of main.cpp)\n", a.c_str());
             return 2;
