@@ -38,6 +38,9 @@
 //   state DEV       print DEV's 500-byte read-all block
 //   set DEV OFF HEX overwrite bytes of DEV's block from offset OFF
 //   group DEV G     put DEV into device-link group G (0: none)
+//   absent DEV on|off  DEV answers and reports nothing (as if unplugged)
+//   fir DEV OUT N   give output OUT (0 OUT 1, 1 OUT 2) of DEV N custom
+//                   coefficients (custom FIR type; N 0: none)
 //   close           close the line (the program sees the port vanish)
 //   quit            exit (also at the end of standard input, unless --keep)
 
@@ -220,6 +223,8 @@ void Simulator::handle(const Frame &frame)
     if (frame.reply || !frame.sumOk || silent)
         return;
     for (Device &d : devices) {
+        if (d.absent)
+            continue;
         const Outcome outcome = sim::handle(d, frame.payload, frame.sequence);
         for (const Bytes &p : outcome.answer)
             reply(frame.sequence, p);
@@ -372,6 +377,20 @@ void Simulator::command(const std::string &line)
             return;
         }
         devices[size_t(d)].group = g;
+    } else if (word == "absent") {
+        int d = -1;
+        if (!device(d)) {
+            std::printf("ERR no such device\n");
+            return;
+        }
+        devices[size_t(d)].absent = onOff();
+    } else if (word == "fir") {
+        int d = -1, out = -1, n = -1;
+        if (!device(d) || !(in >> out >> n) || out < 0 || out > 1 || n < 0 || n > 600) {
+            std::printf("ERR usage: fir DEV OUT N\n");
+            return;
+        }
+        devices[size_t(d)].setCustomFir(out, n);
     } else if (word == "close") {
         if (m_master >= 0)
             ::close(m_master);
@@ -458,7 +477,7 @@ int Simulator::run()
             anyLevels = anyLevels || d.levelsOn;
         if (anyLevels && now >= m_nextLevels) {
             for (const Device &d : devices)
-                if (d.levelsOn && !silent)
+                if (d.levelsOn && !silent && !d.absent)
                     report(levelReport(d), 0);
             m_nextLevels = now + int64_t(levelIntervalMs) * 1000000;
         }

@@ -359,6 +359,23 @@ void Device::setName(const std::string &name)
         block[kName + i] = i < name.size() ? uint8_t(name[i]) : 0;
 }
 
+void Device::setCustomFir(int out, int n)
+{
+    if (out < 0 || out > 1)
+        return;
+    Bytes &coeffs = customFir[size_t(out)];
+    coeffs.clear();
+    for (int k = 0; k < n; ++k) {
+        const float value = float(k + 1) / 1024.0f;
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            coeffs.push_back(uint8_t(bits >> shift));
+    }
+    const size_t at = kChannelBase[2 + out] + kFirType;
+    block[at] = uint8_t((block[at] & 0x80) | (n > 0 ? 5 : 0));
+}
+
 std::string Device::name() const
 {
     std::string out;
@@ -449,8 +466,16 @@ Outcome handle(Device &d, const Bytes &payload, uint8_t sequence)
                 reply.insert(reply.end(), d.block.begin(), d.block.end());
                 out.answer.push_back(reply);
             }
-        } else if (at(0) == 0xF2 && at(1) == 0xFE) {   // custom FIR coefficients: none kept
-            ack({0xF2, 0xFE, uint8_t(at(2)), uint8_t(at(3)), 0x00, 0x00});
+        } else if (at(0) == 0xF2 && at(1) == 0xFE) {   // custom FIR coefficients
+            const int ch = channelOf(uint8_t(at(2)), uint8_t(at(3)));
+            const Bytes none;
+            const Bytes &coeffs = ch >= 2 ? d.customFir[size_t(ch - 2)] : none;
+            const size_t n = coeffs.size() / 4;
+            if (sequence != 0) {
+                Bytes reply = withId(d, {0xF2, 0xFE, uint8_t(at(2)), uint8_t(at(3)), uint8_t(n >> 8), uint8_t(n)});
+                reply.insert(reply.end(), coeffs.begin(), coeffs.end());
+                out.answer.push_back(reply);
+            }
         } else if (at(0) == 0xFB) {                     // name: FB slot 00 name
             if (sequence != 0) {
                 Bytes reply = withId(d, {0xFB, uint8_t(std::max(0, at(1))), 0x00});

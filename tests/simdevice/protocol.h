@@ -65,10 +65,17 @@ struct Device
     std::array<uint8_t, 4 * 15> bandOn{};   // not carried by the read-all block
     std::array<uint8_t, 2> gateHold{};
     std::vector<Bytes> writes; // every parameter payload applied, for checks
+    bool absent = false;       // answers and reports nothing, as if unplugged
+    // Custom FIR coefficients of OUT 1 and OUT 2, 32-bit big-endian each,
+    // answered to FF F2 FE t i.
+    std::array<Bytes, 2> customFir;
 
     Device(const Bytes &id, const std::string &name);
     void setName(const std::string &name);
     std::string name() const;
+    // Gives output `out` (0 OUT 1, 1 OUT 2) n custom coefficients and the
+    // custom FIR type.
+    void setCustomFir(int out, int n);
 };
 
 // What one device does with a request addressed to it (or to its group, or

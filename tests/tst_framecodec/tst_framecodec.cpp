@@ -144,6 +144,15 @@ void TstFrameCodec::packCommandAlwaysNumbers()
     QVERIFY(pack.targets.isEmpty());
     QVERIFY(AllData::packCommand(pack, 68, msg, -1));
     QCOMPARE(pack.check, hex("FD32E202"));
+
+    // A message the encoder refuses (band 40 of a 31-band table) gives no
+    // frame and takes no number.
+    msg.refer = 40;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not encoded"));
+    QVERIFY(!AllData::packCommand(pack, 26, msg, 26));
+    QVERIFY(pack.frame.isEmpty());
+    QVERIFY(pack.check.isEmpty());
+    QCOMPARE(int(AllData::sequence), 2);
     {
         AllData::Lock lock;
         AllData::connectedDevice = SendType();
