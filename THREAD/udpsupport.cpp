@@ -1,6 +1,10 @@
 #include "udpsupport.h"
 
+#include "logging.h"
+
+#include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QUdpSocket>
 
 namespace UdpSupport {
 
@@ -33,6 +37,11 @@ QString stateSentence(QAbstractSocket::SocketState state)
         return QStringLiteral("The socket is about to close (data may still be waiting to be written)");
     }
     return QString();
+}
+
+QString errorText(QAbstractSocket::SocketError error)
+{
+    return QStringLiteral("UDPSocket_Communication_Error_CODE:%1").arg(int(error));
 }
 
 QHostAddress toIPv4(const QHostAddress &address)
@@ -100,6 +109,25 @@ bool acceptBroadcastSender(const QHostAddress &sender, quint16 senderPort,
             return true;
     }
     return false;
+}
+
+void readPending(QUdpSocket *socket, const char *logText,
+                 const std::function<bool(const QNetworkDatagram &)> &accept,
+                 const std::function<void(const QString &sender, const QByteArray &data)> &report)
+{
+    while (socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket->receiveDatagram();
+        if (!datagram.isValid())
+            break;
+        const QString sender = senderText(datagram.senderAddress());
+        qCDebug(lcComm) << logText << datagram.data().toHex() << sender;
+        if (!accept(datagram)) {
+            qCInfo(lcComm) << "dropped a datagram from" << sender << "port" << datagram.senderPort()
+                           << "(not a device this transport wrote to)";
+            continue;
+        }
+        report(sender, datagram.data());
+    }
 }
 
 } // namespace UdpSupport

@@ -10,6 +10,9 @@
 
 #include <functional>
 
+class QNetworkDatagram;
+class QUdpSocket;
+
 // Pieces shared by the two UDP transports, kept free of sockets so they can be
 // tested on their own.
 namespace UdpSupport {
@@ -25,6 +28,9 @@ QList<QByteArray> splitFrame(const QByteArray &frame, int maxSize = MaxDatagramS
 
 // The sentence reported for a socket state; empty for values outside 0..6.
 QString stateSentence(QAbstractSocket::SocketState state);
+
+// "UDPSocket_Communication_Error_CODE:" and the error code in decimal.
+QString errorText(QAbstractSocket::SocketError error);
 
 // Dotted IPv4 text of a sender: an IPv4-mapped IPv6 address gives its IPv4
 // form, any other IPv6 address "0.0.0.0".
@@ -63,6 +69,14 @@ bool isBroadcastEntry(const QNetworkAddressEntry &entry);
 bool acceptBroadcastSender(const QHostAddress &sender, quint16 senderPort,
                            const QList<QNetworkAddressEntry> &sentEntries,
                            quint16 devicePort = DevicePort);
+
+// Reads every pending datagram of socket, each whole with its sender. Those
+// accept() approves go to report() one by one with the sender's dotted text;
+// the others are dropped with a log line. logText opens the debug line of
+// every datagram read.
+void readPending(QUdpSocket *socket, const char *logText,
+                 const std::function<bool(const QNetworkDatagram &)> &accept,
+                 const std::function<void(const QString &sender, const QByteArray &data)> &report);
 
 } // namespace UdpSupport
 
