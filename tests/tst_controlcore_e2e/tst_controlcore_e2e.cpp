@@ -10,6 +10,7 @@
 #include "alldata.h"
 #include "controlcore.h"
 #include "controlcorewiring.h"
+#include "controlcorerecorder.h"
 #include "simdevice.h"
 #include "testsupport.h"
 
@@ -108,25 +109,6 @@ QStringList differences(const QByteArray &block, const DeviceRecord &rec)
     return out;
 }
 
-void resetModel()
-{
-    {
-        AllData::Lock lock;
-        AllData::deviceList.clear();
-        AllData::connectedDevice = SendType();
-    }
-    for (int s = 0; s < DeviceLimits::DeviceSlots; ++s)
-        AllData::deviceTable[s] = DeviceRecord();
-    for (int g = 0; g < DeviceLimits::LinkGroups; ++g)
-        AllData::deviceTable.linkGroups[g] = LinkGroup();
-    std::fill(std::begin(AllData::linkGroupMode), std::end(AllData::linkGroupMode), 0);
-    AllData::deviceOnline.fill(1);
-    AllData::connected = false;
-    AllData::currentDevice = 0;
-    AllData::serialFound = 0;
-    AllData::groupSend = false;
-}
-
 int listSize()
 {
     AllData::Lock lock;
@@ -176,6 +158,8 @@ class TestControlCoreEndToEnd : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(listSize(), count, 10000);
         for (int slot = 1; slot <= count; ++slot)
             QTRY_VERIFY_WITH_TIMEOUT(!deviceName(slot).isEmpty(), 10000);
+        // The listing was reported before the name was asked for.
+        QCoreApplication::processEvents();
     }
 
     void connectTo(int slot)
@@ -192,7 +176,7 @@ private slots:
     void init()
     {
         workDir.reset(new TempWorkDir);
-        resetModel();
+        resetDeviceModel();
     }
     void cleanup()
     {
@@ -205,7 +189,7 @@ private slots:
         core.reset();
         window.reset();
         sim.reset();
-        resetModel();
+        resetDeviceModel();
         qunsetenv("VELORANE_SERIAL_PORTS");
         workDir.reset();
     }
