@@ -11,6 +11,8 @@
 //   --silent             never answer
 //   --level-interval MS  interval of level reports while on (default 100)
 //   --trace-tx           also print every frame sent
+//   --keep               keep running when standard input ends (by hand:
+//                        velorane-simdevice --keep </dev/null &)
 //
 // Standard output, one record per line:
 //   PTY <slave path>            first line: open this path as the serial port
@@ -40,7 +42,7 @@
 //   fir DEV OUT N   give output OUT (0 OUT 1, 1 OUT 2) of DEV N custom
 //                   coefficients (custom FIR type; N 0: none)
 //   close           close the line (the program sees the port vanish)
-//   quit            exit (also at the end of standard input)
+//   quit            exit (also at the end of standard input, unless --keep)
 
 #include "protocol.h"
 
@@ -93,6 +95,7 @@ public:
     bool pace = false;
     bool silent = false;
     bool traceTx = false;
+    bool keep = false;
     int delayMs = 0;
     int levelIntervalMs = 100;
     size_t splitSize = 0;
@@ -116,6 +119,7 @@ private:
     uint64_t m_replies = 0;    // replies sent (or dropped) so far
     std::set<uint64_t> m_drop, m_corrupt;
     std::string m_stdin;
+    bool m_stdinOpen = true;
     unsigned m_noiseSeed = 12345;
 
     void readLine();
@@ -126,7 +130,8 @@ private:
     void queue(Bytes bytes, const char *what);
     Bytes noise(size_t n);
     void flushOutput(int64_t now);
-    int timeoutMs(int64_t now) const;
+    // Time until the next due event, -1 for none.
+    int64_t timeoutNs(int64_t now) const;
 };
 
 bool Simulator::open()
@@ -252,7 +257,7 @@ void Simulator::flushOutput(int64_t now)
     }
 }
 
-int Simulator::timeoutMs(int64_t now) const
+int64_t Simulator::timeoutNs(int64_t now) const
 {
     int64_t next = -1;
     auto consider = [&](int64_t t) {
@@ -268,8 +273,7 @@ int Simulator::timeoutMs(int64_t now) const
             consider(m_nextLevels);
     if (next < 0)
         return -1;
-    const int64_t ms = (next - now + 999999) / 1000000;
-    return int(std::max<int64_t>(0, ms));
+    return std::max<int64_t>(0, next - now);
 }
 
 void Simulator::command(const std::string &line)
@@ -407,8 +411,12 @@ void Simulator::readLine()
 {
     char buf[4096];
     const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (n <= 0)
-        std::exit(0);   // the test went away
+    if (n <= 0) {
+        if (!keep)
+            std::exit(0);   // the test went away
+        m_stdinOpen = false;
+        return;
+    }
     m_stdin.append(buf, size_t(n));
     size_t nl;
     while ((nl = m_stdin.find('\n')) != std::string::npos) {
@@ -423,17 +431,21 @@ int Simulator::run()
     uint8_t buf[65536];
     for (;;) {
         int64_t now = nowNs();
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {m_master, POLLIN, 0}};
-        const nfds_t count = m_master >= 0 ? 2 : 1;
+        // A negative descriptor is skipped by poll.
+        pollfd fds[2] = {{m_stdinOpen ? STDIN_FILENO : -1, POLLIN, 0}, {m_master, POLLIN, 0}};
+        const nfds_t count = 2;
         if (m_master >= 0 && !m_out.empty() && m_out.front().due <= now)
             fds[1].events |= POLLOUT;
-        const int r = ::poll(fds, count, timeoutMs(now));
+        // ppoll: the pacing needs finer steps than a millisecond.
+        const int64_t wait = timeoutNs(now);
+        timespec ts{time_t(wait / 1000000000), long(wait % 1000000000)};
+        const int r = ::ppoll(fds, count, wait < 0 ? nullptr : &ts, nullptr);
         if (r < 0 && errno != EINTR)
             return 1;
         now = nowNs();
         if (fds[0].revents & (POLLIN | POLLHUP))
             readLine();
-        if (count > 1 && (fds[1].revents & POLLIN)) {
+        if (m_master >= 0 && (fds[1].revents & POLLIN)) {
             const ssize_t n = ::read(m_master, buf, sizeof buf);
             if (n > 0) {
                 if (m_frameStart < 0)
@@ -522,6 +534,8 @@ int main(int argc, char **argv)
             sim.levelIntervalMs = std::max(1, std::atoi(value().c_str()));
         } else if (a == "--trace-tx") {
             sim.traceTx = true;
+        } else if (a == "--keep") {
+            sim.keep = true;
         } else {
             std::fprintf(stderr, "unknown option %s (see the header of main.cpp)\n", a.c_str());
             return 2;
