@@ -34,6 +34,10 @@ constexpr int ArchiveRecords = 100;
 // channels are linked.
 struct ChannelRecord
 {
+    // Every field has its initialiser; the empty body only lets clang build
+    // a const default record despite the anonymous unions.
+    ChannelRecord() {}
+
     qint16 volume = 0;          // dB x 10 + 700, 0..800; 0 shows "-∞"
     quint8 mute = 0;            // 127 muted, 0 not
     quint8 aux03 = 0;

@@ -9,13 +9,19 @@
 
 #include "alldata.h"
 #include "communicationserialport.h"
+#include "communicationsocket.h"
+#include "communicationudpbroadcast.h"
 #include "hlsenddatahandle.h"
 #include "logging.h"
 #include "pause.h"
+#include "usbcommunication.h"
 
 namespace {
 
 const QString kSerialPort = QStringLiteral("SERIAL_PORT");
+const QString kUdpSocketPort = QStringLiteral("UDPSOCKET_PORT");
+const QString kUdpBroadcastPort = QStringLiteral("UDPBROADSOCKET_PORT");
+const QString kUsbPort = QStringLiteral("USB_PORT");
 const QByteArray kRequestHead = QByteArrayLiteral("\xAD\x21\x56");
 const QByteArray kReplyHead = QByteArrayLiteral("\xFD\x32\xE2");
 constexpr int kTransmissions = 3;
@@ -34,6 +40,16 @@ int firstHead(const QByteArray &buffer, int from = 0)
     if (b < 0)
         return a;
     return qMin(a, b);
+}
+
+template<typename Transport>
+void closeAndDelete(Transport *&transport)
+{
+    if (!transport)
+        return;
+    transport->close();
+    delete transport;
+    transport = nullptr;
 }
 
 } // namespace
@@ -234,8 +250,18 @@ void CommunicationExecute::dispatchMessage(const SendMesStr &data)
             ackList = data.type.ackIds;
             linkTimer->start(kGroupAckWaitMs);
         }
+    } else if (kind == kUdpSocketPort) {
+        if (!udpSocket)
+            onUdpSocketInit();
+        udpSocket->write(data.type, data.frame);
+    } else if (kind == kUdpBroadcastPort) {
+        if (!udpBroadcast)
+            onUdpBroadcastSocketInit();
+        udpBroadcast->write(data.frame);
+    } else if (kind == kUsbPort) {
+        if (usb)
+            usb->request(data.frame);
     }
-    // Other port kinds are not reached by any request of this program.
 }
 
 void CommunicationExecute::onDeviceWrite(SendMesStr data)
@@ -408,8 +434,18 @@ void CommunicationExecute::timeDetectionConnStatus()
 {
 }
 
+// The transport's signals are connected once, when it is created; an init
+// leaves the request in flight alone (also when a dispatch runs it).
 void CommunicationExecute::onUdpSocketInit()
 {
+    if (!udpSocket) {
+        udpSocket = new CommunicationSocket(kUdpSocketPort);
+        connect(udpSocket, &CommunicationSocket::sigReadyRead, this, &CommunicationExecute::onReadData);
+        connect(udpSocket, &CommunicationSocket::sigCommunicationError, this,
+                &CommunicationExecute::onUdpSocketError);
+        connect(udpSocket, &CommunicationSocket::sigUDPScoketState, this, &CommunicationExecute::sigUDPScoketState);
+    }
+    udpSocket->init();
 }
 
 void CommunicationExecute::onUdpSocketError(SendType type, QString error)
@@ -419,28 +455,48 @@ void CommunicationExecute::onUdpSocketError(SendType type, QString error)
 
 void CommunicationExecute::onUdpBroadcastSocketInit()
 {
+    if (!udpBroadcast) {
+        udpBroadcast = new CommunicationUdpBroadcast(kUdpBroadcastPort);
+        connect(udpBroadcast, &CommunicationUdpBroadcast::sigReadyRead, this, &CommunicationExecute::onReadData);
+    }
+    udpBroadcast->init();
 }
 
 void CommunicationExecute::onudpBroadcastSocketClose()
 {
+    closeAndDelete(udpBroadcast);
 }
 
 void CommunicationExecute::onAddMulticast(QString IP)
 {
-    Q_UNUSED(IP)
+    if (udpSocket)
+        udpSocket->addMulticast(IP);
 }
 
 void CommunicationExecute::onDelMulticast(QString IP)
 {
-    Q_UNUSED(IP)
+    if (udpSocket)
+        udpSocket->delMulticast(IP);
 }
 
 void CommunicationExecute::onUsbInit()
 {
+    if (usb)
+        return;
+    usb = new usbconnect(kUsbPort);
+    connect(usb, &usbconnect::sigReadyRead, this, &CommunicationExecute::onReadData);
+    usb->CommunicationInit();
 }
 
+// Deleting the facade stops the USB transport's thread once the queued
+// Close has run there.
 void CommunicationExecute::closeUsb()
 {
+    if (!usb)
+        return;
+    usb->Close();
+    delete usb;
+    usb = nullptr;
 }
 
 void CommunicationExecute::Close()
@@ -450,6 +506,8 @@ void CommunicationExecute::Close()
         delete serialPort;
         serialPort = nullptr;
     }
+    closeAndDelete(udpSocket);
+    closeAndDelete(udpBroadcast);
     closeUsb();
     clearQueue();
     pending.retries = 0;

@@ -7,13 +7,42 @@
 // the test thread. Every connection to the recorder is queued, so its lists
 // are only touched in the test thread.
 
+#include <algorithm>
+
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QPair>
 #include <QString>
 
 #include "alldata.h"
 #include "controlcore.h"
+
+// Every device record, link group, list and shared flag back to its start.
+inline void resetDeviceModel()
+{
+    {
+        AllData::Lock lock;
+        AllData::deviceList.clear();
+        AllData::connectedDevice = SendType();
+        AllData::selectedDevice = SendType();
+        for (auto &bytes : AllData::customFirBytes)
+            bytes.clear();
+        AllData::archiveFile = nullptr;
+    }
+    for (int s = 0; s < DeviceLimits::DeviceSlots; ++s)
+        AllData::deviceTable[s] = DeviceRecord();
+    for (int g = 0; g < DeviceLimits::LinkGroups; ++g)
+        AllData::deviceTable.linkGroups[g] = LinkGroup();
+    std::fill(std::begin(AllData::linkGroupMode), std::end(AllData::linkGroupMode), 0);
+    AllData::deviceOnline.fill(1);
+    AllData::connected = false;
+    AllData::currentDevice = 0;
+    AllData::serialFound = 0;
+    AllData::syncDevice = 0;
+    AllData::archiveExporting = false;
+    AllData::groupSend = false;
+}
 
 class ControlCoreDriver
 {

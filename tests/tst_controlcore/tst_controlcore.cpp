@@ -33,31 +33,6 @@ const TypeNumCH InB{0x00, 0x01};
 const TypeNumCH Out1{0x01, 0x00};
 const TypeNumCH Out2{0x01, 0x01};
 
-void resetModel()
-{
-    {
-        AllData::Lock lock;
-        AllData::deviceList.clear();
-        AllData::connectedDevice = SendType();
-        AllData::selectedDevice = SendType();
-        for (auto &bytes : AllData::customFirBytes)
-            bytes.clear();
-        AllData::archiveFile = nullptr;
-    }
-    for (int s = 0; s < DeviceLimits::DeviceSlots; ++s)
-        AllData::deviceTable[s] = DeviceRecord();
-    for (int g = 0; g < DeviceLimits::LinkGroups; ++g)
-        AllData::deviceTable.linkGroups[g] = LinkGroup();
-    std::fill(std::begin(AllData::linkGroupMode), std::end(AllData::linkGroupMode), 0);
-    AllData::deviceOnline.fill(1);
-    AllData::connected = false;
-    AllData::currentDevice = 0;
-    AllData::serialFound = 0;
-    AllData::syncDevice = 0;
-    AllData::archiveExporting = false;
-    AllData::groupSend = false;
-}
-
 // A 500-byte read-all block with a few recognisable values.
 QByteArray readAllBlock()
 {
@@ -212,7 +187,7 @@ private slots:
     void init()
     {
         workDir.reset(new TempWorkDir);
-        resetModel();
+        resetDeviceModel();
     }
     void cleanup()
     {
@@ -221,7 +196,7 @@ private slots:
         rec.reset();
         drv.reset();
         core.reset();
-        resetModel();
+        resetDeviceModel();
         qunsetenv("VELORANE_SERIAL_PORTS");
         workDir.reset();
     }

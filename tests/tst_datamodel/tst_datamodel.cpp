@@ -94,6 +94,9 @@ void TstDataModel::sendTypeEquality()
         QCOMPARE(qHash(a, 17), qHash(b, 17));
         QList<SendType> list{SendType(), b};
         QCOMPARE(list.indexOf(a), 1);
+        list.append(a);
+        QCOMPARE(list.removeAll(b), 2);
+        QCOMPARE(list.size(), 1);
         QHash<SendType, int> ids;
         ids.insert(a, 1);
         ids.insert(b, 2);
@@ -112,6 +115,12 @@ void TstDataModel::registeredNamesResolve()
     QCOMPARE(QMetaType::type("STR_TREE_VIEW_INFO"), treeInfo);
     QVERIFY(QMetaType::typeFlags(qMetaTypeId<TypeNumCH>()) & QMetaType::MovableType);
     QVERIFY(QMetaType::typeFlags(qMetaTypeId<StrDevCH>()) & QMetaType::MovableType);
+    for (int id : {qMetaTypeId<TypeNumCH>(), qMetaTypeId<StrDevCH>(), qMetaTypeId<MessageCtl>(),
+                   qMetaTypeId<SendType>(), qMetaTypeId<SendPack>(), qMetaTypeId<SendMesStr>(), treeInfo}) {
+        const QMetaType::TypeFlags flags = QMetaType::typeFlags(id);
+        QVERIFY2(flags & QMetaType::NeedsConstruction, QMetaType::typeName(id));
+        QVERIFY2(flags & QMetaType::NeedsDestruction, QMetaType::typeName(id));
+    }
 }
 
 // A queued call carries an independent copy of every field.

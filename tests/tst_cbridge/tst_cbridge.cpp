@@ -1,0 +1,324 @@
+#include <QtTest>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTranslator>
+
+#include <functional>
+
+#include "alldata.h"
+#include "cbridge.h"
+#include "communicationexecute.h"
+#include "controlcore.h"
+#include "dtreeview.h"
+#include "function.h"
+#include "hlsenddatahandle.h"
+#include "login.h"
+#include "mainwindow.h"
+#include "password.h"
+#include "rackview.h"
+#include "startup.h"
+#include "testsupport.h"
+
+namespace {
+const QString iniPath = QStringLiteral("./translations/user.ini");
+
+using Check = std::function<bool(CBridge &)>;
+struct Row
+{
+    const char *name;
+    Check connected;  // disconnects the connection: true when it was there
+};
+
+CommunicationExecute *comm()
+{
+    return CommunicationExecute::getInstance();
+}
+
+// The composition root's connections, in its order. Each check removes the
+// connection it looks for, so every row gets a bridge of its own.
+const QList<Row> &rows()
+{
+    using MW = MainWindow;
+    using CC = ControlCore;
+    using CE = CommunicationExecute;
+    static const QList<Row> table = {
+        {"1 view messages to the controller", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigDataChange, b.core(), &CC::onMessageHandle); }},
+        {"2 requests to the send queue", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigDisposeData, HLSendDatahandle::getInstance(), &HLSendDatahandle::onDisposeData); }},
+        {"3 port status to the window", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigDeviceStatus, b.window(), &MW::onDeviceStatus); }},
+        {"4 window requests relayed", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigDisposeData, b.core(), &CC::sigDisposeData); }},
+        {"5 payloads to the controller", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigReadyRead, b.core(), &CC::onReadyRead); }},
+        {"6 write timeouts to the window", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigWriteTimeout, b.window(), &MW::onDeviceTimeout); }},
+        {"7 save request relayed", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigSaveData, b.window(), &MW::sigSaveData); }},
+        {"8 manager's link loss", [](CBridge &b) { return QObject::disconnect(comm(), &CE::closeDetection, b.window(), &MW::closeConnect); }},
+        {"9 controller's link loss", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::closeDetection, b.window(), &MW::closeConnect); }},
+        {"10 window closes the transports", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigCommunicationClose, comm(), &CE::Close); }},
+        {"11 controller closes the transports", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigCommunicationClose, comm(), &CE::Close); }},
+        {"12 received values to the window", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigDataChange, b.window(), &MW::onMessageHandle); }},
+        {"13 full read refreshes the pages", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::initdata, b.window(), &MW::init); }},
+        {"14 announced devices", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigUpdateListView, b.window(), &MW::onUpdateListView); }},
+        {"15 device names", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::ListViewIDchange, b.window(), &MW::ChangeListName); }},
+        {"16 level reset", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigClearLevel, b.window(), &MW::clearLevel); }},
+        {"17 connect by endpoint", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigConnect, b.core(), &CC::onConnectDev); }},
+        {"18 controller's overlay text", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigSetTooltip, b.window(), &MW::onSetTooltip); }},
+        {"19 read progress", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigSetPross, b.window(), &MW::onSetPross); }},
+        {"20 device state relayed", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::DSPstate, b.window(), &MW::DSPstate); }},
+        {"21 network timer", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigUdpTimerStart, b.core(), &CC::onUdpTimerStart); }},
+        {"22 raw sender", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigSenderData, b.core(), &CC::onSenderData); }},
+        {"23 send counter", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigClearSendNum, b.core(), &CC::onClearSendNum); }},
+        {"24 scan request", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigUdpConnect, b.core(), &CC::onUdpConnect); }},
+        {"25 serial open", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::siginitSerial, comm(), &CE::onDeviceInit); }},
+        {"26 network open", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::siginitNetwork, comm(), &CE::onUdpSocketInit); }},
+        {"27 broadcast open", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::siginitUdpBroad, comm(), &CE::onUdpBroadcastSocketInit); }},
+        {"28 broadcast close", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigudpBroadcastSocketClose, comm(), &CE::onudpBroadcastSocketClose); }},
+        {"29 login shows the window", [](CBridge &b) { return QObject::disconnect(b.loginView(), &login::sigShowMainWindow, &b, &CBridge::onShowMainWindow); }},
+        {"30 login key state relayed", [](CBridge &b) { return QObject::disconnect(b.loginView(), &login::sigKeyState, b.window(), &MW::sigKeyState_F); }},
+        {"31 login closes the transports", [](CBridge &b) { return QObject::disconnect(b.loginView(), &login::sigCommunicationClose, b.window(), &MW::sigCommunicationClose); }},
+        {"32 login re-detection", [](CBridge &b) { return QObject::disconnect(b.loginView(), &login::initSerial, b.window(), &MW::initSeriral); }},
+        {"33 heartbeat stop", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigCloseHeart, b.core(), &CC::onCloseHeart); }},
+        {"34 rack clear", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::clearRackView, b.core(), &CC::clearRack); }},
+        {"35 level close", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::closeLevel, b.core(), &CC::clearRack); }},
+        {"36 document data relayed", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::DocDataSend, b.window(), &MW::DocDataSend); }},
+        {"37 port status to detection", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigDeviceStatus, b.core(), &CC::onDeviceStatus); }},
+    };
+    return table;
+}
+
+QString iniValue(const QString &key, bool *present = nullptr)
+{
+    QSettings settings(iniPath, QSettings::IniFormat);
+    if (present)
+        *present = settings.contains(QStringLiteral("config/") + key);
+    return settings.value(QStringLiteral("config/") + key).toString();
+}
+
+void setIni(const QString &key, const QString &value)
+{
+    QSettings settings(iniPath, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("config/") + key, value);
+}
+} // namespace
+
+class TestCBridge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void connection_data();
+    void connection();
+    void messagesReachTheWindow_data();
+    void messagesReachTheWindow();
+    void startLanguage_data();
+    void startLanguage();
+    void startWindow_data();
+    void startWindow();
+    void translatorReachesTheViews();
+    void modelStatics();
+
+private:
+    TempWorkDir *work = nullptr;
+};
+
+void TestCBridge::init()
+{
+    work = new TempWorkDir;
+    QDir().mkpath(QStringLiteral("translations"));
+    AllData::currentDevice = 0;
+    AllData::connected = false;
+    AllData::Lock lock;
+    AllData::deviceList.clear();
+}
+
+void TestCBridge::cleanup()
+{
+    delete work;
+    work = nullptr;
+}
+
+void TestCBridge::connection_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("loginFirst");
+    for (bool loginFirst : {false, true}) {
+        for (int i = 0; i < rows().size(); ++i)
+            QTest::newRow(QByteArray(rows().at(i).name).append(loginFirst ? ", login first" : "").constData())
+                << i << loginFirst;
+    }
+}
+
+void TestCBridge::connection()
+{
+    QFETCH(int, row);
+    QFETCH(bool, loginFirst);
+    if (loginFirst)
+        setIni(QStringLiteral("PASSWORD"), QStringLiteral("secret-0"));
+    CBridge bridge;
+    QCOMPARE(bridge.loginView()->isVisible(), loginFirst);
+    QVERIFY(rows().at(row).connected(bridge));
+    // Exactly one such connection.
+    QVERIFY(!rows().at(row).connected(bridge));
+}
+
+void TestCBridge::messagesReachTheWindow_data()
+{
+    QTest::addColumn<bool>("loginFirst");
+    QTest::newRow("main window first") << false;
+    QTest::newRow("login first") << true;
+}
+
+void TestCBridge::messagesReachTheWindow()
+{
+    QFETCH(bool, loginFirst);
+    if (loginFirst)
+        setIni(QStringLiteral("PASSWORD"), QStringLiteral("secret-0"));
+    CBridge bridge;
+    MainWindow *window = bridge.window();
+    auto *rack = window->findChild<RackView *>("widget_list");
+    auto *tree = rack->findChild<DTreeView *>("treeView");
+
+    // From the protocol controller's side (emitted as from its thread).
+    SendType type;
+    type.portType = QStringLiteral("SERIAL_PORT");
+    type.address = QStringLiteral("/dev/pts/7");
+    type.devId = QByteArray(12, '\x11');
+    type.devIndex = 1;
+    type.name = QStringLiteral("Dev1");
+    {
+        AllData::Lock lock;
+        AllData::deviceList = {type};
+    }
+    emit bridge.core()->sigUpdateListView(type);
+    QTRY_COMPARE(tree->treeModel()->item(0)->rowCount(), 1);
+    emit bridge.core()->DSPstate(1, 2);
+    QTRY_COMPARE(DTreeView::record(tree->treeModel()->item(0)->child(0)->index()).state, 2);
+    emit bridge.core()->sigSetTooltip(QStringLiteral("Import failed"));
+    QTRY_VERIFY(window->overlay()->isVisibleTo(window));
+    QCOMPARE(window->overlay()->text(), QStringLiteral("Import failed"));
+
+    // From the communication manager's side.
+    SendMesStr request;
+    request.frame = QByteArray::fromHex("ad2156010010") + type.devId;
+    AllData::deviceOnline[1] = 1;
+    emit comm()->sigWriteTimeout(request);
+    QTRY_COMPARE(int(AllData::deviceOnline[1]), 0);
+    QTRY_COMPARE(DTreeView::record(tree->treeModel()->item(0)->child(0)->index()).state, 0);
+
+    // From the login window: key state to the toolbar's password dialog,
+    // then the main window appears.
+    Password *password = window->findChild<Function *>("widget")->password();
+    emit bridge.loginView()->sigKeyState(true);
+    QVERIFY(password->isLocked());
+    emit bridge.loginView()->sigShowMainWindow();
+    QVERIFY(window->isVisible());
+
+    // From the window's side: the relay of every view message.
+    QSignalSpy relayed(window, &MainWindow::sigDataChange);
+    window->setKeyState(true);
+    QCOMPARE(relayed.count(), 1);
+    window->setKeyState(false);
+    AllData::Lock lock;
+    AllData::deviceList.clear();
+}
+
+void TestCBridge::startLanguage_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("link");      // "LINK" in the loaded translation, empty: none
+    QTest::addColumn<int>("language");
+
+    QTest::newRow("1 English") << true << "1" << "LINK" << 0;
+    QTest::newRow("0 Chinese") << true << "0" << "联调" << 1;
+    QTest::newRow("absent Chinese") << false << "" << "联调" << 1;
+    QTest::newRow("empty Chinese") << true << "" << "联调" << 1;
+    QTest::newRow("abc Chinese") << true << "abc" << "联调" << 1;
+    QTest::newRow("2 none") << true << "2" << "" << 0;
+    QTest::newRow("-1 none") << true << "-1" << "" << 0;
+}
+
+void TestCBridge::startLanguage()
+{
+    QFETCH(bool, present);
+    QFETCH(QString, value);
+    QFETCH(QString, link);
+    QFETCH(int, language);
+
+    if (present)
+        setIni(QStringLiteral("language"), value);
+    AllData::language = 7;
+    QTranslator translator;
+    Startup::loadStartTranslation(&translator);
+    QCOMPARE(int(AllData::language), language);
+    QCOMPARE(translator.isEmpty(), link.isEmpty());
+    if (!link.isEmpty())
+        QCOMPARE(translator.translate("QLabel", "LINK"), link);
+}
+
+void TestCBridge::startWindow_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("loginFirst");
+    QTest::addColumn<QString>("stored");   // the value afterwards
+
+    QTest::newRow("absent") << false << "" << false << "";
+    QTest::newRow("empty") << true << "" << false << "";
+    QTest::newRow("lock off") << true << "x-1" << false << "x-1";
+    QTest::newRow("no flag") << true << "x" << false << "";
+    QTest::newRow("empty flag") << true << "x-" << false << "";
+    QTest::newRow("lock on") << true << "x-0" << true << "x-0";
+    QTest::newRow("other flag locks") << true << "x-7" << true << "x-7";
+    // A lock without a credential could never be opened: no password.
+    QTest::newRow("lock on, empty credential") << true << "-0" << false << "";
+}
+
+void TestCBridge::startWindow()
+{
+    QFETCH(bool, present);
+    QFETCH(QString, value);
+    QFETCH(bool, loginFirst);
+    QFETCH(QString, stored);
+
+    if (present)
+        setIni(QStringLiteral("PASSWORD"), value);
+    CBridge bridge;
+    QCOMPARE(bridge.window()->isVisible(), !loginFirst);
+    QCOMPARE(bridge.loginView()->isVisible(), loginFirst);
+    QVERIFY(bridge.window()->testAttribute(Qt::WA_TranslucentBackground));
+    if (loginFirst)
+        QCOMPARE(bridge.loginView()->size(), QSize(350, 250));
+    bool nowPresent = false;
+    QCOMPARE(iniValue(QStringLiteral("PASSWORD"), &nowPresent), stored);
+    QCOMPARE(nowPresent, present);
+}
+
+void TestCBridge::translatorReachesTheViews()
+{
+    setIni(QStringLiteral("language"), QStringLiteral("0"));
+    auto *translator = new QTranslator;
+    Startup::loadStartTranslation(translator);
+    CBridge bridge;
+    bridge.setTranslator(translator);
+    auto *rack = bridge.window()->findChild<RackView *>("widget_list");
+    QTRY_COMPARE(rack->findChild<QPushButton *>("pushButton")->text(), QStringLiteral("扫描"));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
+void TestCBridge::modelStatics()
+{
+    CBridge bridge;
+    QCOMPARE(AllData::deviceTypeName, QStringLiteral("DSP Power amplifier"));
+    QCOMPARE(AllData::softwareVersion, QStringLiteral("2.1.10"));
+    QCOMPARE(AllData::buildDate, QStringLiteral("2023.11.2"));
+    QVERIFY(bridge.core()->thread() != QThread::currentThread());
+}
+
+QTEST_MAIN(TestCBridge)
+#include "tst_cbridge.moc"

@@ -1,0 +1,496 @@
+// The protocol controller end to end: the real send queue, communication
+// manager and serial transport on a pseudo-terminal, against the simulated
+// device.
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "alldata.h"
+#include "controlcore.h"
+#include "controlcorewiring.h"
+#include "controlcorerecorder.h"
+#include "simdevice.h"
+#include "testsupport.h"
+
+namespace {
+
+const TypeNumCH InA{0x00, 0x00};
+const TypeNumCH InB{0x00, 0x01};
+const TypeNumCH Out1{0x01, 0x00};
+const TypeNumCH Out2{0x01, 0x01};
+
+int u8(const QByteArray &b, int at) { return quint8(b.at(at)); }
+int be16(const QByteArray &b, int at) { return u8(b, at) << 8 | u8(b, at + 1); }
+
+QString trimmed(QString text)
+{
+    while (text.endsWith(QChar(0)))
+        text.chop(1);
+    return text;
+}
+
+// Every field the read-all block carries, read from the device's own block
+// (offsets of the read-all layout) and compared with the device image.
+QStringList differences(const QByteArray &block, const DeviceRecord &rec)
+{
+    QStringList out;
+    auto check = [&out](const QString &what, int device, int image) {
+        if (device != image)
+            out << QStringLiteral("%1: device %2, image %3").arg(what).arg(device).arg(image);
+    };
+    if (block.size() != 500) {
+        out << "no device block";
+        return out;
+    }
+    static const int base[4] = {0, 53, 106, 211};
+    for (int c = 0; c < 4; ++c) {
+        const ChannelRecord &ch = rec.channels[c];
+        const int b = base[c];
+        const bool input = c < 2;
+        const int bands = input ? 7 : 15;
+        const QString n = QStringLiteral("ch%1 ").arg(c);
+        check(n + "volume", be16(block, b), ch.volume);
+        check(n + "mute", u8(block, b + 2), ch.mute);
+        check(n + "lowCutFreq", be16(block, b + 3), ch.lowCutFreq);
+        check(n + "highCutFreq", be16(block, b + 5), ch.highCutFreq);
+        check(n + "lowCutType", u8(block, b + 7), ch.lowCutType);
+        check(n + "highCutType", u8(block, b + 8), ch.highCutType);
+        check(n + "eqPass", u8(block, b + 9), ch.eqPass);
+        const int gain = b + 10, q = gain + bands, freq = q + bands, type = freq + 2 * bands;
+        for (int k = 0; k < bands; ++k) {
+            check(n + QStringLiteral("bandGain[%1]").arg(k), u8(block, gain + k), ch.bandGain[k]);
+            check(n + QStringLiteral("bandQ[%1]").arg(k), u8(block, q + k), ch.bandQ[k]);
+            check(n + QStringLiteral("bandFreq[%1]").arg(k), be16(block, freq + 2 * k), ch.bandFreq[k]);
+            check(n + QStringLiteral("bandType[%1]").arg(k), u8(block, type + k), ch.bandType[k]);
+        }
+        check(n + "bandCount", bands, ch.bandCount);
+        if (input) {
+            check(n + "gateThreshold", u8(block, b + 45), ch.gateThreshold);
+            check(n + "gateAttack", u8(block, b + 46), ch.gateAttack);
+            check(n + "gateRelease", u8(block, b + 47), ch.gateRelease);
+            check(n + "gateOn", u8(block, b + 48), ch.gateOn);
+            check(n + "delay", u8(block, b + 49), ch.delay);
+            check(n + "delayOn", u8(block, b + 50), ch.delayOn);
+            check(n + "phase", u8(block, b + 51), ch.phase);
+            check(n + "inputSource", u8(block, b + 52), ch.inputSource);
+        } else {
+            check(n + "compThreshold", u8(block, b + 85), ch.compThreshold);
+            check(n + "compRatio", u8(block, b + 86), ch.compRatio);
+            check(n + "compAttack", u8(block, b + 87), ch.compAttack);
+            check(n + "compRelease", u8(block, b + 88), ch.compRelease);
+            check(n + "compOn", u8(block, b + 89), ch.compOn);
+            check(n + "delay", be16(block, b + 90), ch.delay);
+            check(n + "delayOn", u8(block, b + 92), ch.delayOn);
+            check(n + "phase", u8(block, b + 93), ch.phase);
+            check(n + "routeA", u8(block, b + 94), ch.routeA);
+            check(n + "routeB", u8(block, b + 95), ch.routeB);
+            check(n + "firFreq1", be16(block, b + 96), ch.firFreq1);
+            check(n + "firFreq2", be16(block, b + 98), ch.firFreq2);
+            check(n + "firTaps", be16(block, b + 100), ch.firTaps);
+            check(n + "firWindow", u8(block, b + 102), ch.firWindow);
+            check(n + "firType", u8(block, b + 103) & 0x7F, ch.firType);
+            check(n + "firBypass", u8(block, b + 103) >> 7, ch.firBypass);
+            check(n + "firAtten", u8(block, b + 104), ch.firAtten);
+        }
+    }
+    check("currentPreset", u8(block, 316), rec.currentPreset);
+    check("inputsLinked", u8(block, 318) ? 1 : 0, rec.inputsLinked);
+    check("outputsLinked", u8(block, 320) ? 1 : 0, rec.outputsLinked);
+    const QString name = trimmed(QString::fromUtf8(block.mid(323, 10)));
+    if (name != trimmed(rec.deviceName))
+        out << QStringLiteral("deviceName: device %1, image %2").arg(name, rec.deviceName);
+    for (int k = 0; k < 8; ++k) {
+        const QString preset = trimmed(QString::fromUtf8(block.mid(340 + 20 * k, 20)));
+        if (preset != trimmed(rec.presetNames[k]))
+            out << QStringLiteral("presetNames[%1]: device %2, image %3").arg(k).arg(preset, rec.presetNames[k]);
+    }
+    return out;
+}
+
+int listSize()
+{
+    AllData::Lock lock;
+    return AllData::deviceList.size();
+}
+
+QString deviceName(int slot)
+{
+    AllData::Lock lock;
+    return trimmed(AllData::deviceTable[slot].deviceName);
+}
+
+} // namespace
+
+class TestControlCoreEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkDir> workDir;
+    std::unique_ptr<SimDevice> sim;
+    std::unique_ptr<ControlCore> core;
+    std::unique_ptr<WindowStandIn> window;
+
+    static ControlTiming quick()
+    {
+        ControlTiming t;
+        t.detectIntervalMs = 100;
+        t.detectPauseMs = 100;
+        t.heartbeatIntervalMs = 60000;   // only where a test wants it
+        return t;
+    }
+
+    void start(const QStringList &simArgs, const ControlTiming &timing = quick())
+    {
+        sim.reset(new SimDevice);
+        QVERIFY(sim->start(simArgs));
+        qputenv("VELORANE_SERIAL_PORTS", sim->portName().toLocal8Bit());
+        core.reset(new ControlCore(timing));
+        window.reset(new WindowStandIn);
+        window->wire(core.get());
+    }
+
+    // Scan until `count` devices are listed and named.
+    void scanFor(int count)
+    {
+        window->scan();
+        QTRY_COMPARE_WITH_TIMEOUT(listSize(), count, 10000);
+        for (int slot = 1; slot <= count; ++slot)
+            QTRY_VERIFY_WITH_TIMEOUT(!deviceName(slot).isEmpty(), 10000);
+        // The listing was reported before the name was asked for.
+        QCoreApplication::processEvents();
+    }
+
+    void connectTo(int slot)
+    {
+        const int before = window->initdata;
+        window->connectDevice(slot);
+        QTRY_COMPARE_WITH_TIMEOUT(window->initdata, before + 1, 10000);
+        QTRY_COMPARE(int(AllData::deviceTable[slot].dataLoaded), 1);
+        QVERIFY(AllData::connected);
+    }
+
+private slots:
+    void initTestCase() { registerMessageTypes(); }
+    void init()
+    {
+        workDir.reset(new TempWorkDir);
+        resetDeviceModel();
+    }
+    void cleanup()
+    {
+        if (core)
+            core->shutdown();
+        if (window)
+            window->unwire();
+        // Nothing of this test stays queued or open for the next one.
+        QMetaObject::invokeMethod(CommunicationExecute::getInstance(), "Close", Qt::BlockingQueuedConnection);
+        core.reset();
+        window.reset();
+        sim.reset();
+        resetDeviceModel();
+        qunsetenv("VELORANE_SERIAL_PORTS");
+        workDir.reset();
+    }
+    void cleanupTestCase()
+    {
+        HLSendDatahandle::shutdown();
+        CommunicationExecute::shutdown();
+    }
+
+    void scanListsEachDeviceOnce()
+    {
+        start({"--devices", "3"});
+        sim->command("absent 1 on");
+        sim->command("absent 2 on");
+        scanFor(1);
+        QCOMPARE(window->listed.size(), 1);
+        QCOMPARE(window->listed.first().name, QString("Dev1"));
+        QCOMPARE(window->listed.first().devId, SimDevice::deviceId(0));
+        QCOMPARE(deviceName(1), QString("SIM1"));
+        QVERIFY(window->statuses.contains({sim->portName(), "INIT_DONE"}));
+        QCOMPARE(int(AllData::serialFound), 1);
+
+        // Two more devices join the line; the next scan polls them in. Every
+        // poll makes every device announce itself again.
+        sim->command("absent 1 off");
+        sim->command("absent 2 off");
+        scanFor(3);
+        sim->clearReceived();
+        window->scan();
+        QTRY_VERIFY_WITH_TIMEOUT(!sim->requests().isEmpty(), 5000);
+        QTest::qWait(500);
+        QCOMPARE(sim->requests().first().payload(), QByteArray::fromHex("ffe3"));
+        QCOMPARE(listSize(), 3);
+        QCOMPARE(window->listed.size(), 3);
+        for (int k = 0; k < 3; ++k) {
+            const SendType &e = window->listed.at(k);
+            QCOMPARE(e.devIndex, k + 1);
+            QCOMPARE(e.name, QString("Dev%1").arg(k + 1));
+            QCOMPARE(e.devId, SimDevice::deviceId(k));
+            QCOMPARE(e.address, sim->portName());
+            QCOMPARE(deviceName(k + 1), QString("SIM%1").arg(k + 1));
+        }
+
+        // Deleting the second device frees its slot; it comes back there.
+        window->send(97, 2, TypeNumCH(), 2);
+        QTRY_COMPARE(listSize(), 2);
+        window->scan();
+        QTRY_COMPARE_WITH_TIMEOUT(window->listed.size(), 4, 10000);
+        QCOMPARE(listSize(), 3);
+        QCOMPARE(window->listed.last().devIndex, 2);
+        QCOMPARE(window->listed.last().devId, SimDevice::deviceId(1));
+    }
+
+    void connectReadsTheWholeImage()
+    {
+        start({"--devices", "1"});
+        // A device state unlike the start values: every byte of the channel
+        // parts and the device fields, custom FIR types left out.
+        QByteArray pattern(316, char(0));
+        for (int k = 0; k < pattern.size(); ++k)
+            pattern[k] = char((k * 37 + 11) & 0x7F);
+        pattern[106 + 103] = char(0x83);
+        pattern[211 + 103] = char(0x02);
+        QVERIFY(sim->command("set 0 0 " + QString::fromLatin1(pattern.toHex())));
+        QVERIFY(sim->command("set 0 316 04"));
+        QVERIFY(sim->command("set 0 340 " + QString::fromLatin1(QByteArray("Front").toHex())));
+        scanFor(1);
+
+        // An edit before the connection only changes the image.
+        AllData::deviceTable[1].channels[2].volume = 650;
+        window->send(2, 0, Out1, 1);
+        QTest::qWait(300);
+        QVERIFY(sim->withCommand(0x01).isEmpty());
+
+        sim->clearReceived();
+        connectTo(1);
+        QCOMPARE(sim->withCommand(0xE5).size(), 1);
+        QCOMPARE(sim->withCommand(0xFF).size(), 1);   // one read-all
+        const QStringList diff = differences(sim->state(0), AllData::deviceTable[1]);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));
+        QCOMPARE(window->dspStates.last(), qMakePair(1, 2));
+
+        // Levels flow once the image is loaded.
+        QTRY_COMPARE(AllData::deviceTable[1].channels[0].level, 0x10);
+        QCOMPARE(AllData::deviceTable[1].channels[3].level, 0x40);
+        QCOMPARE(AllData::deviceTable[1].channels[2].level2, 0x50);
+        QCOMPARE(AllData::deviceTable[1].channels[3].level2, 0x60);
+        QTest::qWait(300);
+        QCOMPARE(window->initdata, 1);
+    }
+
+    void heartbeatGoesToOnlineDevicesInTurn()
+    {
+        ControlTiming t = quick();
+        t.heartbeatIntervalMs = 150;
+        start({"--devices", "3"}, t);
+        scanFor(3);
+        AllData::deviceOnline[2] = 0;
+        sim->clearReceived();
+        QTRY_VERIFY_WITH_TIMEOUT(sim->withCommand(0xFA).size() >= 4, 10000);
+        // The first and the third device in turn, never the offline second.
+        const auto beats = sim->withCommand(0xFA);
+        for (int k = 0; k < 4; ++k) {
+            const QByteArray id = beats.at(k).address();
+            const int device = id == SimDevice::deviceId(0) ? 0 : id == SimDevice::deviceId(2) ? 2 : -1;
+            QVERIFY(device >= 0);
+            QCOMPARE(beats.at(k).payload().mid(12), QByteArray::fromHex("fa") + char(device + 1));
+            if (k > 0) {
+                QVERIFY(beats.at(k).address() != beats.at(k - 1).address());
+                // One per tick: about 150 ms apart, never two in one tick.
+                QVERIFY(beats.at(k).ns - beats.at(k - 1).ns > 75 * 1000000LL);
+            }
+        }
+    }
+
+    void editsReachTheDevice()
+    {
+        start({"--devices", "1"});
+        scanFor(1);
+        connectTo(1);
+        ChannelRecord *ch = AllData::deviceTable[1].channels;
+        int edits = 0;
+        auto edit = [&](int ctl, int refer, TypeNumCH channel, auto &&apply,
+                        const QString &tag = QStringLiteral("SEND_UI")) {
+            apply();
+            window->send(ctl, refer, channel, 1, tag);
+            ++edits;
+        };
+        edit(2, 0, Out1, [&] { ch[2].volume = 655; });
+        edit(3, 0, InB, [&] { ch[1].mute = 127; }, "SEND_UI_MON");
+        edit(47, 0, InB, [&] { ch[1].phase = 1; });
+        edit(26, 4, Out2, [&] {
+            ch[3].bandType[4] = 1;
+            ch[3].bandGain[4] = 150;
+            ch[3].bandQ[4] = 45;
+            ch[3].bandFreq[4] = 1234;
+        }, "SEND_UI_PEQ");
+        edit(26, 6, InA, [&] { ch[0].bandGain[6] = 33; }, "SEND_UI_PEQ");
+        edit(25, 0, InA, [&] { ch[0].eqPass = 1; }, "SEND_UI_PEQ");
+        edit(33, 0, InA, [&] { ch[0].lowCutFreq = 80; }, "SEND_UI_PEQ");
+        edit(34, 0, InA, [&] { ch[0].highCutFreq = 16000; }, "SEND_UI_PEQ");
+        edit(35, 0, InA, [&] { ch[0].lowCutType = 7; }, "SEND_UI_PEQ");
+        edit(36, 0, Out1, [&] { ch[2].highCutType = 8; }, "SEND_UI_PEQ");
+        edit(41, 0, InA, [&] { ch[0].gateOn = 1; }, "SEND_UI_NOSIE");
+        edit(42, 1, InA, [&] { ch[0].gateThreshold = 60; }, "SEND_UI_NOSIE");
+        edit(42, 2, InA, [&] { ch[0].gateAttack = 9; }, "SEND_UI_NOSIE");
+        edit(42, 4, InA, [&] { ch[0].gateRelease = 30; }, "SEND_UI_NOSIE");
+        edit(39, 5, Out1, [&] { ch[2].compOn = 1; }, "SEND_UI_COMP");
+        edit(40, 1, Out1, [&] { ch[2].compThreshold = 70; }, "SEND_UI_COMP");
+        edit(40, 2, Out1, [&] { ch[2].compRatio = 4; }, "SEND_UI_COMP");
+        edit(40, 3, Out1, [&] { ch[2].compAttack = 12; }, "SEND_UI_COMP");
+        edit(40, 4, Out1, [&] { ch[2].compRelease = 40; }, "SEND_UI_COMP");
+        edit(43, 0, Out2, [&] { ch[3].delay = 1234; });
+        edit(43, 0, InA, [&] { ch[0].delay = 50; });
+        edit(90, 0, InA, [&] { ch[0].inputSource = 2; });
+        {
+            ch[2].routeB = 1;
+            MessageCtl msg;
+            msg.CTL = 7;
+            msg.chType = Out1;
+            msg.chType_2 = InB;
+            msg.refer = 1;
+            msg.devIndex = 1;
+            window->sendMessage("SEND_UI", msg);
+            ++edits;
+        }
+        {
+            AllData::Lock lock;
+            AllData::deviceTable[1].deviceName = "Stage";
+        }
+        edit(101, 1, InA, [] {});
+
+        // Every edit is one request; the device has applied them all when
+        // the last one has been acknowledged.
+        QTRY_COMPARE_WITH_TIMEOUT(sim->withCommand(0xFB).size(), 1, 10000);
+        QTest::qWait(200);
+        const QStringList diff = differences(sim->state(0), AllData::deviceTable[1]);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));
+        QVERIFY(edits >= 24);
+        QVERIFY(window->timeouts.isEmpty());
+    }
+
+    void groupFrameReachesEveryMember()
+    {
+        start({"--devices", "3"});
+        scanFor(3);
+        connectTo(1);
+        {
+            AllData::Lock lock;
+            AllData::deviceTable.linkGroups[0].members = {1, 2, 3};
+        }
+        for (int slot = 1; slot <= 3; ++slot) {
+            AllData::deviceTable[slot].linkAddress = 1;
+            window->send(67, 1, TypeNumCH(), slot, "SEND_UI_LINK");   // join link 1
+        }
+        QTRY_COMPARE(sim->withCommand(0xE2).size(), 3);
+        sim->clearReceived();
+
+        AllData::deviceTable[1].channels[2].volume = 555;
+        window->send(2, 0, Out1, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(sim->withCommand(0x01).size() >= 1, 5000);
+        const SimFrame frame = sim->withCommand(0x01).first();
+        QCOMPARE(frame.address(), char(1) + QByteArray(11, char(0xFF)));
+        for (int k = 0; k < 3; ++k)
+            QTRY_COMPARE(be16(sim->state(k), 106), 555);
+        QCOMPARE(int(AllData::deviceTable[2].channels[2].volume), 555);
+        QCOMPARE(int(AllData::deviceTable[3].channels[2].volume), 555);
+        // Every member acknowledged: no re-addressed copy follows.
+        QTest::qWait(2500);
+        QCOMPARE(sim->withCommand(0x01).size(), 1);
+    }
+
+    void silentDeviceIsGivenUpWithoutLosingEdits()
+    {
+        ControlTiming t = quick();
+        t.heartbeatIntervalMs = 200;
+        start({"--devices", "2"}, t);
+        scanFor(2);
+        connectTo(1);
+        sim->command("absent 1 on");
+        // Edits keep coming while the heartbeat to the silent device waits
+        // for its three time-outs. (Each edit restarts the heartbeat timer,
+        // so they come in bursts with pauses for the heartbeat.)
+        ChannelRecord *ch = AllData::deviceTable[1].channels;
+        QElapsedTimer clock;
+        clock.start();
+        int step = 0;
+        while (AllData::deviceOnline[2] == 1 && clock.elapsed() < 15000) {
+            for (int c = 0; c < 4; ++c, ++step) {
+                ch[c].volume = qint16(300 + step);
+                window->send(2, 0, channelToTypeNum(c), 1);
+            }
+            QTest::qWait(260);
+        }
+        QCOMPARE(int(AllData::deviceOnline[2]), 0);
+        for (int k = 0; k < 8; ++k, ++step) {
+            ch[k % 4].delay = qint16(10 + k);
+            window->send(43, 0, channelToTypeNum(k % 4), 1);
+        }
+        QTRY_VERIFY(!window->timeouts.isEmpty());
+        for (const SendMesStr &m : qAsConst(window->timeouts))
+            QCOMPARE(m.frame.mid(6, 12), SimDevice::deviceId(1));
+        QVERIFY(AllData::connected);
+        QTRY_VERIFY_WITH_TIMEOUT(differences(sim->state(0), AllData::deviceTable[1]).isEmpty(), 5000);
+        QVERIFY(step > 8);
+    }
+
+    void watchdogAtRealTime()
+    {
+        ControlTiming t = quick();
+        t.watchdogMs = ControlTiming().watchdogMs;
+        t.heartbeatIntervalMs = ControlTiming().heartbeatIntervalMs;
+        start({"--devices", "1"}, t);
+        scanFor(1);
+        connectTo(1);
+        QTRY_COMPARE(AllData::deviceTable[1].channels[0].level, 0x10);
+        QTest::qWait(1000);
+        QCOMPARE(window->closeDetection, 0);
+        // The levels stop; heartbeat acknowledgements go on.
+        QElapsedTimer clock;
+        QVERIFY(sim->command("levels 0 off"));
+        clock.start();
+        QTRY_COMPARE_WITH_TIMEOUT(window->closeDetection, 1, 15000);
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed >= 7500 && elapsed <= 10500, qPrintable(QString::number(elapsed)));
+        QVERIFY(!AllData::connected);
+        QVERIFY(sim->withCommand(0xFA).size() >= 2);
+    }
+
+    void firGuardAndStrangersOnTheLine()
+    {
+        ControlTiming t = quick();
+        t.firGuardMs = 300;
+        start({"--devices", "1"}, t);
+        scanFor(1);
+        connectTo(1);
+        const QString stranger = QStringLiteral("ee0102030405060708090a0b");
+        QTRY_COMPARE(AllData::deviceTable[1].channels[0].level, 0x10);
+        const int volume = AllData::deviceTable[1].channels[0].volume;
+        window->dspStates.clear();
+        for (const char *tail : {"f1f0017f", "f1e57f", "f1f000", "f1fe017e", "f2f5ffffffffffff",
+                                 "f2f30101aa", "fb0100414243"})
+            QVERIFY(sim->command(QStringLiteral("frame 7 ") + stranger + tail));
+        QTest::qWait(800);
+        QCOMPARE(window->closeDetection, 0);
+        QVERIFY(AllData::connected);
+        QCOMPARE(listSize(), 1);
+        QVERIFY(window->dspStates.isEmpty());
+        QCOMPARE(AllData::deviceTable[1].channels[0].level, 0x10);
+        QCOMPARE(int(AllData::deviceTable[1].channels[0].volume), volume);
+        QCOMPARE(int(AllData::deviceTable[1].dataLoaded), 1);
+        QCOMPARE(deviceName(1), QString("SIM1"));
+
+        // The connected device arms a guard and never clears it: one report.
+        const QString own = QString::fromLatin1(SimDevice::deviceId(0).toHex());
+        QVERIFY(sim->command(QStringLiteral("frame 8 ") + own + "f1fe027e"));
+        QTRY_COMPARE(window->closeDetection, 1);
+        QTest::qWait(1000);
+        QCOMPARE(window->closeDetection, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestControlCoreEndToEnd)
+#include "tst_controlcore_e2e.moc"
