@@ -36,6 +36,8 @@ Monitorpage::Monitorpage(QWidget *parent) : QWidget(parent), ui(new Ui::Monitorp
         s.level->setRange(0, 100);
         s.level->setTextVisible(false);
         s.level->setMinimumHeight(200);
+        s.level->setStyleSheet(QStringLiteral("QProgressBar { background-color: rgb(0, 0, 0); border: 1px solid rgb(107, 107, 107); }"
+                                              "QProgressBar::chunk { background-color: rgb(0, 184, 89); }"));
         s.volume = new QLabel(frame);
         s.mute = new QLabel(QStringLiteral("MUTE"), frame);
         s.phase = new QLabel(QStringLiteral("Ø"), frame);

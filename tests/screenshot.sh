@@ -22,7 +22,7 @@ shoot() { # language-value picture
     work=$(mktemp -d)
     mkdir -p "$work/translations"
     printf '[config]\nlanguage=%s\n' "$1" > "$work/translations/user.ini"
-    (cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1) &
+    (cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb exec "$program" >"$work/log" 2>&1) &
     local pid=$!
     local id=""
     for _ in $(seq 100); do

@@ -2,6 +2,7 @@
 
 #include "alldata.h"
 #include "framecutting.h"
+#include "logging.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ private slots:
     void cutSameInPiecesAsWhole_data();
     void cutSameInPiecesAsWhole();
     void falseLeavesBufferAlone();
+    void dumpsOnlyWhenAsked();
 };
 
 void TstFrameCodec::init()
@@ -279,6 +281,22 @@ void TstFrameCodec::falseLeavesBufferAlone()
         QCOMPARE(buffer, input);
         QVERIFY(check.isEmpty() && payload.isEmpty() && reply.isEmpty());
     }
+}
+
+void TstFrameCodec::dumpsOnlyWhenAsked()
+{
+    QByteArray buffer = hex("FD32E2070000");
+    QByteArray check, payload, reply;
+    QVERIFY(!lcFrames().isDebugEnabled());
+    QVERIFY(AllData::cutFrame(buffer, check, payload, reply));
+
+    QLoggingCategory::setFilterRules(QStringLiteral("velorane.frames.debug=true"));
+    buffer = hex("FD32E2080000");
+    check.clear();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("cut 6 bytes: fd 32 e2 08 00 00 -> true check fd 32 e2 08"));
+    QVERIFY(AllData::cutFrame(buffer, check, payload, reply));
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(check, hex("FD32E208"));
 }
 
 QTEST_GUILESS_MAIN(TstFrameCodec)
