@@ -67,6 +67,11 @@ public:
     // largest frame the 16-bit length allows).
     static constexpr int kRxBufferCap = 6 + 65535 + 16;
 
+    // Drops the bytes of an endpoint buffer that can no longer start a frame:
+    // everything before the first head, or, with no head, all but a tail of
+    // at most two bytes that may still grow into one.
+    static void trimBuffer(QByteArray &buffer);
+
 public slots:
     void onUpdateWrite(int num);
     void Close();
@@ -111,7 +116,6 @@ private:
     void giveUp();
     void onSerialPortLost(SendType type);
     static QString endpointKey(const SendType &type);
-    static void trimBuffer(QByteArray &buffer);
     // The reply wait of a frame: its time-out plus its time on the wire.
     static int replyWait(int timeoutMs, int frameSize);
 
