@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include <QLoggingCategory>
 
@@ -16,10 +17,16 @@ const Entry entries[] = {
     fuzzPresetFile,        // 3
 };
 
+// VELORANE_FUZZ_ENTRY=n spends a whole run on entry n: the first byte is
+// then ignored instead of picking the entry.
+int pinnedEntry = -1;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    if (const char *pinned = std::getenv("VELORANE_FUZZ_ENTRY"))
+        pinnedEntry = std::atoi(pinned);
     // Diagnostics would dominate the run time.
     QLoggingCategory::setFilterRules(QStringLiteral("velorane.*=false"));
     return 0;
@@ -27,8 +34,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0 || data[0] >= sizeof(entries) / sizeof(entries[0]))
+    if (size == 0)
         return 0;
-    entries[data[0]](QByteArray(reinterpret_cast<const char *>(data) + 1, int(size - 1)));
+    const size_t entry = pinnedEntry >= 0 ? size_t(pinnedEntry) : data[0];
+    if (entry >= sizeof(entries) / sizeof(entries[0]))
+        return 0;
+    entries[entry](QByteArray(reinterpret_cast<const char *>(data) + 1, int(size - 1)));
     return 0;
 }

@@ -47,7 +47,7 @@ SendMesStr request(const QByteArray &payload, int timeoutMs)
 class Recorder : public QObject
 {
 public:
-    explicit Recorder(CommunicationExecute *manager)
+    explicit Recorder(CommunicationExecute *manager) : m_manager(manager)
     {
         connect(manager, &CommunicationExecute::sigReadyRead, this,
                 [this](const SendType &, const QByteArray &data) { payloads << data; });
@@ -69,6 +69,8 @@ public:
     {
         for (const QMetaObject::Connection &c : qAsConst(m_direct))
             disconnect(c);
+        // Let a direct call already running in the communication thread finish.
+        QMetaObject::invokeMethod(m_manager, [] {}, Qt::BlockingQueuedConnection);
     }
 
     int statusCount(const QString &text) const
@@ -87,6 +89,7 @@ public:
     QList<qint64> timeoutNs;
 
 private:
+    CommunicationExecute *m_manager;
     QList<QMetaObject::Connection> m_direct;
 };
 
