@@ -379,6 +379,36 @@ private slots:
         QVERIFY(rec.timeouts.isEmpty());
     }
 
+    void groupFrameWithoutResend_data()
+    {
+        QTest::addColumn<bool>("thirdInGroup");
+        QTest::addColumn<int>("ackIds");
+        QTest::newRow("every member acknowledges") << true << 3;
+        QTest::newRow("one member listed: no group wait") << false << 1;
+    }
+    void groupFrameWithoutResend()
+    {
+        QFETCH(bool, thirdInGroup);
+        QFETCH(int, ackIds);
+        SimDevice &sim = startSim({"--devices", "3", "--group", "4"});
+        QVERIFY(!sim.portName().isEmpty());
+        if (!thirdInGroup)
+            QVERIFY(sim.command("group 2 0"));
+        Recorder rec(manager);
+        QVERIFY(openPort(rec, sim.portName()));
+        QByteArray group(12, char(0xff));
+        group[0] = 4;
+        SendMesStr m = request(group + hex("08010001"), 1000);
+        // With one entry it names the member that never answers.
+        for (int k = 3 - ackIds; k < 3; ++k)
+            m.type.ackIds << SimDevice::deviceId(k);
+        queue->queueRequest(m);
+        QTRY_COMPARE(rec.payloads.size(), thirdInGroup ? 3 : 2);
+        QTest::qWait(2600);
+        QCOMPARE(sim.requests().size(), 1);
+        QVERIFY(rec.timeouts.isEmpty());
+    }
+
     void portThatCannotBeOpened()
     {
         Recorder rec(manager);
