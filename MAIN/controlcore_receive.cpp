@@ -81,7 +81,10 @@ void ControlCore::onReadyRead(SendType type, QByteArray data)
         handleNotification(sender);
         break;
     case 96:
-        handleNameList(data);
+        if (listed)
+            handleNameList(data);
+        else
+            qCInfo(lcCore) << "name list from unlisted device" << sender.devId.toHex() << "ignored";
         break;
     case 5:
         handleDataReply(sender, data);

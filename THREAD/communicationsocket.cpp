@@ -31,9 +31,9 @@ bool CommunicationSocket::init()
 
 void CommunicationSocket::write(const SendType &target, const QByteArray &frame)
 {
-    qCDebug(lcComm) << "write:" << frame.toHex() << target.address;
-    // A text that is no IPv4 address parses as the null address, to which
-    // the system would send to this host: treat it like a missing address.
+    qCDebug(lcFrames) << "write:" << frame.toHex(' ') << target.address;
+    // A text that is no IPv4 address parses as the null address, and a
+    // datagram sent there reaches this host: treat it like a missing address.
     const QHostAddress host(target.address);
     if (target.address.isEmpty() || host.protocol() != QAbstractSocket::IPv4Protocol) {
         reportError(QStringLiteral("UDPSocket_Communication_Error:target_ip_Addr_is_null!"));
@@ -49,7 +49,7 @@ void CommunicationSocket::write(const SendType &target, const QByteArray &frame)
     for (const QByteArray &datagram : datagrams)
         sent = socket->writeDatagram(datagram, host, devicePort);
     if (!datagrams.isEmpty())
-        qCDebug(lcComm) << "测试发送的数据" << sent << devicePort << datagrams.last().toHex() << host;
+        qCDebug(lcFrames) << "测试发送的数据" << sent << devicePort << datagrams.last().toHex(' ') << host;
 }
 
 void CommunicationSocket::close()

@@ -29,7 +29,7 @@ bool CommunicationUdpBroadcast::init()
 
 void CommunicationUdpBroadcast::write(const QByteArray &frame)
 {
-    qCDebug(lcComm) << "write:" << frame.toHex();
+    qCDebug(lcFrames) << "write:" << frame.toHex(' ');
     if (!socket)
         return;
     // Read afresh every time: interfaces come and go while the program runs.
@@ -44,7 +44,7 @@ void CommunicationUdpBroadcast::write(const QByteArray &frame)
             if (!UdpSupport::isBroadcastEntry(entry))
                 continue;
             const qint64 sent = socket->writeDatagram(frame, entry.broadcast(), devicePort);
-            qCDebug(lcComm) << "测试发送的数据" << sent << devicePort << frame.toHex();
+            qCDebug(lcFrames) << "测试发送的数据" << sent << devicePort << frame.toHex(' ');
             if (!sentEntries.contains(entry))
                 sentEntries.append(entry);
         }

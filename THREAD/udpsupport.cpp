@@ -120,7 +120,7 @@ void readPending(QUdpSocket *socket, const char *logText,
         if (!datagram.isValid())
             break;
         const QString sender = senderText(datagram.senderAddress());
-        qCDebug(lcComm) << logText << datagram.data().toHex() << sender;
+        qCDebug(lcFrames) << logText << datagram.data().toHex(' ') << sender;
         if (!accept(datagram)) {
             qCInfo(lcComm) << "dropped a datagram from" << sender << "port" << datagram.senderPort()
                            << "(not a device this transport wrote to)";

@@ -141,11 +141,11 @@ void usbcommunication::request(QByteArray frame)
     QByteArray rest = frame;
     for (int i = 0; i < reports.size(); ++i) {
         const QByteArray &report = reports.at(i);
-        qCDebug(lcComm) << "data" << rest.size() << rest.toHex();
+        qCDebug(lcFrames) << "data" << rest.size() << rest.toHex(' ');
         rest.remove(0, i == 0 ? UsbReport::ReportSize : UsbReport::ReportSize - 1);
-        qCDebug(lcComm) << "TempBuf" << report.toHex();
+        qCDebug(lcFrames) << "TempBuf" << report.toHex(' ');
         const int result = hid->write(report);
-        qCDebug(lcComm) << "TempBuf" << report.toHex() << "written:" << result;
+        qCDebug(lcFrames) << "TempBuf" << report.toHex(' ') << "written:" << result;
         // The device needs the gap between reports, also after the last one.
         Pause::msleep(ReportGapMs);
     }
@@ -171,9 +171,9 @@ void usbcommunication::onTimeOut()
         SendType endpoint;
         endpoint.portType = portName;
         if (portName == QLatin1String("USB_PORT")) {
-            qCDebug(lcComm) << "usb input:" << report.toHex();
+            qCDebug(lcFrames) << "usb input:" << report.toHex(' ');
             const QByteArray data = UsbReport::filterInput(report);
-            qCDebug(lcComm) << "usb input passed:" << data.toHex();
+            qCDebug(lcFrames) << "usb input passed:" << data.toHex(' ');
             emit sigReadyRead(endpoint, data);
         } else if (portName == QLatin1String("USB_UPDATE")) {
             emit sigUpdate(endpoint, report);

@@ -220,5 +220,9 @@
         <source>The machine is locked. Please contact the administrator</source>
         <translation>机器已锁定,请去联系管理员</translation>
     </message>
+    <message>
+        <source>Failure to import data!</source>
+        <translation>更新数据失败!</translation>
+    </message>
 </context>
 </TS>

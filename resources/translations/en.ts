@@ -220,5 +220,9 @@
         <source>The machine is locked. Please contact the administrator</source>
         <translation>The machine is locked. Please contact the administrator</translation>
     </message>
+    <message>
+        <source>Failure to import data!</source>
+        <translation>Failure to import data!</translation>
+    </message>
 </context>
 </TS>

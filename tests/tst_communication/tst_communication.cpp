@@ -47,7 +47,7 @@ SendMesStr request(const QByteArray &payload, int timeoutMs)
 class Recorder : public QObject
 {
 public:
-    explicit Recorder(CommunicationExecute *manager)
+    explicit Recorder(CommunicationExecute *manager) : m_manager(manager)
     {
         connect(manager, &CommunicationExecute::sigReadyRead, this,
                 [this](const SendType &, const QByteArray &data) { payloads << data; });
@@ -69,6 +69,8 @@ public:
     {
         for (const QMetaObject::Connection &c : qAsConst(m_direct))
             disconnect(c);
+        // Let a direct call already running in the communication thread finish.
+        QMetaObject::invokeMethod(m_manager, [] {}, Qt::BlockingQueuedConnection);
     }
 
     int statusCount(const QString &text) const
@@ -87,6 +89,7 @@ public:
     QList<qint64> timeoutNs;
 
 private:
+    CommunicationExecute *m_manager;
     QList<QMetaObject::Connection> m_direct;
 };
 
@@ -373,6 +376,36 @@ private slots:
         // One copy only, and no stale time-out for the request long answered.
         QTest::qWait(1600);
         QCOMPARE(sim.requests().size(), 2);
+        QVERIFY(rec.timeouts.isEmpty());
+    }
+
+    void groupFrameWithoutResend_data()
+    {
+        QTest::addColumn<bool>("thirdInGroup");
+        QTest::addColumn<int>("ackIds");
+        QTest::newRow("every member acknowledges") << true << 3;
+        QTest::newRow("one member listed: no group wait") << false << 1;
+    }
+    void groupFrameWithoutResend()
+    {
+        QFETCH(bool, thirdInGroup);
+        QFETCH(int, ackIds);
+        SimDevice &sim = startSim({"--devices", "3", "--group", "4"});
+        QVERIFY(!sim.portName().isEmpty());
+        if (!thirdInGroup)
+            QVERIFY(sim.command("group 2 0"));
+        Recorder rec(manager);
+        QVERIFY(openPort(rec, sim.portName()));
+        QByteArray group(12, char(0xff));
+        group[0] = 4;
+        SendMesStr m = request(group + hex("08010001"), 1000);
+        // With one entry it names the member that never answers.
+        for (int k = 3 - ackIds; k < 3; ++k)
+            m.type.ackIds << SimDevice::deviceId(k);
+        queue->queueRequest(m);
+        QTRY_COMPARE(rec.payloads.size(), thirdInGroup ? 3 : 2);
+        QTest::qWait(2600);
+        QCOMPARE(sim.requests().size(), 1);
         QVERIFY(rec.timeouts.isEmpty());
     }
 

@@ -632,6 +632,24 @@ private slots:
         QCOMPARE(rec->nameChanges, QList<int>{2});
     }
 
+    void nameListIsStoredWhole()
+    {
+        start();
+        QCOMPARE(announce(1), 1);
+        connectTo(1, 1);
+        QByteArray names = hex("d5");
+        for (int k = 1; k <= 50; ++k) {
+            const QByteArray text = QString("N%1").arg(k).toUtf8();
+            names += char(text.size()) + text;
+        }
+        drv->receive(deviceId(1), names);
+        settle();
+        const QHash<int, QString> &stored = AllData::deviceTable[1].extraHash;
+        QCOMPARE(stored.size(), 50);
+        QCOMPARE(stored.value(1), QString("N1"));
+        QCOMPARE(stored.value(50), QString("N50"));
+    }
+
     void recordsFollowOnlyTheirSynchronisation()
     {
         start();
@@ -792,6 +810,10 @@ private slots:
         QTest::newRow("coefficients") << hex("f2fe01000100") + QByteArray(1024, char(1));
         QTest::newRow("name") << hex("fb0100") + QByteArray("X");
         QTest::newRow("notification") << hex("e4");
+        QByteArray names = hex("d5");
+        for (int k = 0; k < 50; ++k)
+            names += hex("0141");
+        QTest::newRow("name list") << names;
     }
     void unknownSenderChangesNothing()
     {
@@ -817,6 +839,7 @@ private slots:
         QCOMPARE(listSize(), 1);
         QCOMPARE(int(AllData::deviceTable[1].dataLoaded), 1);
         QCOMPARE(AllData::deviceTable[1].deviceName, name);
+        QVERIFY(AllData::deviceTable[1].extraHash.isEmpty());
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(&AllData::deviceTable[1].channels[0]),
                             sizeof(ChannelRecord) * 4), before);
         QVERIFY(rec->requests.isEmpty());

@@ -98,7 +98,7 @@ void TestNetWiring::initTestCase()
     for (int attempt = 0; attempt < 30 && deviceAddress.isEmpty(); ++attempt) {
         const quint32 host = QRandomGenerator::global()->bounded(2u, 0xFFFFFEu);
         const QHostAddress address((127u << 24) | host);
-        if (device.bind(address, 8080))
+        if (device.bind(address, 8080, QUdpSocket::DontShareAddress))
             deviceAddress = address.toString();
     }
     if (deviceAddress.isEmpty())

@@ -1,5 +1,6 @@
 #include <QtTest>
 #include <QPixmap>
+#include <QTranslator>
 
 // The images the views name are built into the program and load as pictures.
 class TestResources : public QObject
@@ -8,6 +9,8 @@ class TestResources : public QObject
 private slots:
     void imageLoads_data();
     void imageLoads();
+    void translation_data();
+    void translation();
 };
 
 void TestResources::imageLoads_data()
@@ -31,6 +34,62 @@ void TestResources::imageLoads()
     const QPixmap pixmap(QStringLiteral(":/image/image/") + name);
     QVERIFY2(!pixmap.isNull(), qPrintable(name));
     QVERIFY(pixmap.width() >= 8 && pixmap.height() >= 8);
+}
+
+// The shell's texts in both built-in translations.
+void TestResources::translation_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("english");
+    const char *rows[][4] = {
+        {"QLabel", "Scan", "扫描", "Scan"},
+        {"QLabel", "Links", "联调", "Links"},
+        {"QLabel", "Clear", "清除", "Clear"},
+        {"QLabel", "Please disconnect device firstly", "请先断开设备", "Please disconnect device firstly"},
+        {"QLabel", "Please Scan", "请扫描", "Please Scan"},
+        {"QLabel", "Clearing", "正在清除", "Clearing"},
+        {"QLabel", "Rack%1", "机架%1", "Rack%1"},
+        {"QLabel", "Save To PC", "保存到电脑", "Save To PC"},
+        {"QLabel", "Recall From PC", "从电脑调用", "Recall From PC"},
+        {"QLabel", "Dev Save/Load", "本机储存/调用", "Dev Save/Load"},
+        {"QLabel", "Imp.the bf", "导入存档包", "Imp.the bf"},
+        {"QLabel", "UPGRADE", "固件更新", "UPGRADE"},
+        {"QLabel", "Lock", "密钥", "Lock"},
+        {"QLabel", "Please connect.", "请连接设备.", "Please connect."},
+        {"QLabel", "LINK", "联调", "LINK"},
+        {"QLabel", "Language", "语言", "Language"},
+        {"QLabel", "IN", "输入", "IN"},
+        {"QLabel", "OUT", "输出", "OUT"},
+        {"QLabel", "Matrix", "路由", "Matrix"},
+        {"QLabel", "Would you really close the software?", "确定要关闭软件吗?", "Would you really close the software?"},
+        {"QLabel", "The machine is locked. Please contact the administrator", "机器已锁定,请去联系管理员",
+         "The machine is locked. Please contact the administrator"},
+        {"QLabel", "Failure to import data!", "更新数据失败!", "Failure to import data!"},
+        {"Function", "固件更新", "固件更新", "upgrade"},
+        {"Function", "本地保存", "本地保存", "Save To PC"},
+        {"MainWindow", "MainWindow", "MainWindow", "MainWindow"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[1]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]) << QString::fromUtf8(row[2])
+                              << QString::fromUtf8(row[3]);
+}
+
+void TestResources::translation()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+    QTranslator ch;
+    QVERIFY(ch.load(QStringLiteral(":/translations/ch.qm")));
+    QTranslator en;
+    QVERIFY(en.load(QStringLiteral(":/translations/en.qm")));
+    const QByteArray c = context.toUtf8();
+    const QByteArray s = source.toUtf8();
+    QCOMPARE(ch.translate(c.constData(), s.constData()), chinese);
+    QCOMPARE(en.translate(c.constData(), s.constData()), english);
 }
 
 QTEST_MAIN(TestResources)

@@ -69,6 +69,46 @@ private slots:
         QCOMPARE(sim.requests().first().bytes, request);
     }
 
+    void answersRequests_data()
+    {
+        QTest::addColumn<QByteArray>("request");   // after the device id
+        QTest::addColumn<QByteArray>("answer");    // after the device id
+        QTest::newRow("connect") << QByteArray::fromHex("f07f002601") << QByteArray::fromHex("f1f0017f");
+        QTest::newRow("disconnect") << QByteArray::fromHex("f07f002600") << QByteArray::fromHex("f1f000");
+        QTest::newRow("handshake") << QByteArray::fromHex("e5") << QByteArray::fromHex("f1e57f");
+        QTest::newRow("heartbeat") << QByteArray::fromHex("fa01") << QByteArray::fromHex("f1fa7f");
+        QTest::newRow("name") << QByteArray::fromHex("fffb03") << QByteArray::fromHex("fb0300") + "SIM1";
+        QTest::newRow("parameter") << QByteArray::fromHex("08010001") << QByteArray::fromHex("f1087f");
+    }
+    void answersRequests()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answer);
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port));
+        const QByteArray id = SimDevice::deviceId();
+        port.write(frame(42, id + request));
+        QByteArray expected = frame(42, id + answer);
+        expected.replace(0, 3, QByteArray::fromHex("fd32e2"));
+        QCOMPARE(readAtLeast(port, expected.size()), expected);
+    }
+
+    void reportsLevelsWhileAsked()
+    {
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port, {"--level-interval", "20"}));
+        const QByteArray id = SimDevice::deviceId();
+        port.write(frame(5, id + QByteArray::fromHex("f57f01")));
+        const QByteArray got = readAtLeast(port, 22 + 3 * 27);
+        const QByteArray report = frame(0, id + QByteArray::fromHex("f2f5102030405060"));
+        QVERIFY(got.mid(22).startsWith(report + report));
+        port.write(frame(6, id + QByteArray::fromHex("f50001")));
+        readAtLeast(port, 1000, 200);
+        QCOMPARE(readAtLeast(port, 1, 200), QByteArray());
+    }
+
     void readAllReflectsParameterWrites()
     {
         SimDevice sim;

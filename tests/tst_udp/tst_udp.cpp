@@ -37,7 +37,9 @@ QByteArray pattern(int size)
 const QByteArray kMarker("--marker--");
 
 // Fake devices: one socket per loopback address, all on one free port, which
-// the transport under test is pointed at instead of the device port.
+// the transport under test is pointed at instead of the device port. Bound
+// without address sharing, so a parallel run on the same port makes the bind
+// fail (and retry) instead of splitting the datagrams.
 struct FakeDevices
 {
     quint16 port = 0;
@@ -51,7 +53,7 @@ struct FakeDevices
             bool ok = true;
             for (const QString &address : addresses) {
                 auto socket = std::make_unique<QUdpSocket>();
-                if (!socket->bind(QHostAddress(address), port)) {
+                if (!socket->bind(QHostAddress(address), port, QUdpSocket::DontShareAddress)) {
                     ok = false;
                     break;
                 }
