@@ -66,29 +66,31 @@ private slots:
     {
         QTest::addColumn<QString>("stored");  // "PASSWORD" before; "<absent>" for no key
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("pressEnter");
+        QTest::addColumn<int>("key"); // 0: click the button
         QTest::addColumn<QString>("message"); // empty: none
         QTest::addColumn<bool>("success");
 
         const QString hashed = Credential::settingValue(Credential::create(QStringLiteral("Pass12")), true);
-        QTest::newRow("empty field") << "abc123-0" << "" << false << "Please enter password!" << false;
-        QTest::newRow("empty field by Enter") << "abc123-0" << "" << true << "Please enter password!" << false;
-        QTest::newRow("wrong") << "abc123-0" << "abc124" << false << "Password error!" << false;
-        QTest::newRow("wrong case") << "abc123-0" << "ABC123" << false << "Password error!" << false;
-        QTest::newRow("legacy plain, right") << "abc123-0" << "abc123" << false << "" << true;
-        QTest::newRow("legacy plain, right by Enter") << "abc123-0" << "abc123" << true << "" << true;
-        QTest::newRow("shorter password as typed") << "ab1-0" << "ab1" << false << "" << true;
-        QTest::newRow("hashed, right") << hashed << "Pass12" << false << "" << true;
-        QTest::newRow("hashed, wrong") << hashed << "Pass13" << false << "Password error!" << false;
-        QTest::newRow("empty credential") << "-0" << "abc123" << false << "Password error!" << false;
-        QTest::newRow("no key") << "<absent>" << "abc123" << false << "Password error!" << false;
-        QTest::newRow("malformed hash") << "1000:zz:zz-0" << "abc123" << false << "Password error!" << false;
+        QTest::newRow("empty field") << "abc123-0" << "" << 0 << "Please enter password!" << false;
+        QTest::newRow("empty field by Return") << "abc123-0" << "" << int(Qt::Key_Return) << "Please enter password!" << false;
+        QTest::newRow("wrong") << "abc123-0" << "abc124" << 0 << "Password error!" << false;
+        QTest::newRow("wrong case") << "abc123-0" << "ABC123" << 0 << "Password error!" << false;
+        QTest::newRow("legacy plain, right") << "abc123-0" << "abc123" << 0 << "" << true;
+        QTest::newRow("legacy plain, right by Return") << "abc123-0" << "abc123" << int(Qt::Key_Return) << "" << true;
+        QTest::newRow("wrong by keypad Enter") << "abc123-0" << "abc12" << int(Qt::Key_Enter) << "Password error!" << false;
+        QTest::newRow("right by keypad Enter") << "abc123-0" << "abc123" << int(Qt::Key_Enter) << "" << true;
+        QTest::newRow("shorter password as typed") << "ab1-0" << "ab1" << 0 << "" << true;
+        QTest::newRow("hashed, right") << hashed << "Pass12" << 0 << "" << true;
+        QTest::newRow("hashed, wrong") << hashed << "Pass13" << 0 << "Password error!" << false;
+        QTest::newRow("empty credential") << "-0" << "abc123" << 0 << "Password error!" << false;
+        QTest::newRow("no key") << "<absent>" << "abc123" << 0 << "Password error!" << false;
+        QTest::newRow("malformed hash") << "1000:zz:zz-0" << "abc123" << 0 << "Password error!" << false;
     }
     void loginFlows()
     {
         QFETCH(QString, stored);
         QFETCH(QString, typed);
-        QFETCH(bool, pressEnter);
+        QFETCH(int, key);
         QFETCH(QString, message);
         QFETCH(bool, success);
         TempWorkDir dir;
@@ -102,8 +104,8 @@ private slots:
         auto *field = child<QLineEdit>(&window, "lineEdit_password");
         QTest::keyClicks(field, typed);
         QCOMPARE(field->text(), typed);
-        if (pressEnter)
-            QTest::keyClick(field, Qt::Key_Return);
+        if (key)
+            QTest::keyClick(field, Qt::Key(key));
         else
             QTest::mouseClick(child<QPushButton>(&window, "pushButton_Login"), Qt::LeftButton);
 
