@@ -11,6 +11,7 @@
 #include "iniconfig.h"
 #include "login.h"
 #include "msgbox.h"
+#include "password.h"
 #include "resetpassword.h"
 #include "testsupport.h"
 
@@ -348,6 +349,63 @@ private slots:
         QTest::mouseClick(child<QToolButton>(&window, "toolButton_close"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(showMain.count(), 0);
+    }
+
+    void nothingSecretReachesTheLog()
+    {
+        TempWorkDir dir;
+        store(QStringLiteral("abc123-0"));
+        store(QStringLiteral("12*#"), QStringLiteral("resetCode"));
+        BoxRecorder boxes;
+        static QStringList logged;
+        logged.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+        QStringList secrets{"abc123", "zzz999", "Qw9876", "12*#"};
+        auto rememberCredential = [&] {
+            const QString credential = Credential::loginCredential(storedValue());
+            secrets << credential << credential.section(QLatin1Char(':'), 1, 1)
+                    << credential.section(QLatin1Char(':'), 2, 2);
+        };
+
+        login window;
+        window.show();
+        auto *field = child<QLineEdit>(&window, "lineEdit_password");
+        for (const char *typed : {"zzz999", "abc123"}) {
+            QTest::keyClicks(field, QString::fromLatin1(typed));
+            QTest::mouseClick(child<QPushButton>(&window, "pushButton_Login"), Qt::LeftButton);
+        }
+        rememberCredential();
+
+        Password dialog;
+        dialog.show();
+        child<QLineEdit>(&dialog, "lineEdit_set")->setText(QStringLiteral("abc123"));
+        child<QLineEdit>(&dialog, "lineEdit_set_3")->setText(QStringLiteral("abc123"));
+        QTest::mouseClick(child<QToolButton>(&dialog, "toolButton_set"), Qt::LeftButton);
+        rememberCredential();
+        child<QLineEdit>(&dialog, "lineEdit_old")->setText(QStringLiteral("abc123"));
+        child<QLineEdit>(&dialog, "lineEdit_new")->setText(QStringLiteral("Qw9876"));
+        child<QLineEdit>(&dialog, "lineEdit_confirm")->setText(QStringLiteral("Qw9876"));
+        QTest::mouseClick(child<QToolButton>(&dialog, "toolButton_confirm"), Qt::LeftButton);
+        rememberCredential();
+
+        window.show();
+        QTest::mouseClick(child<QPushButton>(&window, "pushButton_Reget"), Qt::LeftButton);
+        ResetPassword *reset = window.resetPasswordDialog();
+        QTest::keyClick(reset, Qt::Key_J, Qt::ControlModifier);
+        QTest::keyClicks(child<QLineEdit>(reset, "lineEdit"), QStringLiteral("12*#"));
+        QTest::mouseClick(child<QToolButton>(reset, "toolButton_OK"), Qt::LeftButton);
+
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(storedValue().isEmpty()); // every step above really ran
+        QVERIFY(!logged.isEmpty());        // and the log was captured
+        QCOMPARE(boxes.texts, (QStringList{"Password error!", "Password set successfully!"}));
+        for (const QString &line : qAsConst(logged)) {
+            for (const QString &secret : qAsConst(secrets))
+                QVERIFY2(secret.isEmpty() || !line.contains(secret), qPrintable(line));
+        }
     }
 
     void loadPasswordRereadsTheSetting()
