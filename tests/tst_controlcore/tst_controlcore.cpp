@@ -293,6 +293,52 @@ private slots:
         QCOMPARE(int(AllData::serialFound), 0);
     }
 
+    void slotsWithoutSerialScan()
+    {
+        start();
+        QAtomicInt networkInits = 0;
+        QObject::connect(core.get(), &ControlCore::siginitNetwork, core.get(), [&networkInits] { ++networkInits; },
+                         Qt::DirectConnection);
+        ControlCore *c = core.get();
+
+        // Empty text: nothing. Lower-case "com3" is not a serial request: it
+        // is connected as a network address.
+        drv->post([c] { c->onUdpConnect(QString()); });
+        drv->post([c] { c->onUdpConnect("com3"); });
+        settle();
+        QCOMPARE(int(networkInits), 1);
+        QCOMPARE(rec->requests.size(), 1);
+        QCOMPARE(rec->requests.first().payload(), hex("f07f002601"));
+        QCOMPARE(rec->requests.first().type.address, QString("com3"));
+        QVERIFY(rec->requests.first().pack.needAck);
+
+        // A queued network device is connected when it is the only one.
+        SendType net;
+        net.portType = "UDPSOCKET_PORT";
+        net.address = "127.0.0.9";
+        drv->post([c, net] { c->onConnectDev(net); });
+        settle();
+        QCOMPARE(int(networkInits), 2);
+        QCOMPARE(rec->requests.last().type.address, QString("127.0.0.9"));
+
+        // Raw bytes from the main window, and levels on for the connected device.
+        rec->clear();
+        SendType target;
+        target.portType = "SERIAL_PORT";
+        target.devId = deviceId(7);
+        drv->post([c, target] { c->onSenderData(target, 0xF5, 0x00, -1, -1); });
+        {
+            AllData::Lock lock;
+            AllData::connectedDevice = target;
+        }
+        drv->post([c] { c->closeLevel(); });
+        drv->post([c] { c->onCloseHeart(); });
+        settle();
+        QCOMPARE(rec->requests.size(), 2);
+        QCOMPARE(rec->requests.at(0).payload(), deviceId(7) + hex("f500"));
+        QCOMPARE(rec->requests.at(1).payload(), deviceId(7) + hex("f57f"));
+    }
+
     // --- announcements ------------------------------------------------------
 
     void announcementsFillTheLowestFreeSlot()

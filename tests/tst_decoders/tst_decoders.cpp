@@ -572,6 +572,14 @@ void TstDecoders::presetFileWithoutCustomFir()
     for (QByteArray r = AllData::takeRecord(content); !r.isEmpty(); r = AllData::takeRecord(content))
         order.append(r.at(0));
     QCOMPARE(order.toHex(' '), QByteArray("01 01 02 02 08 08 07 07 d4 06 05 04 04 21 21 f9 f9 0c"));
+
+    // OUT 1 on custom coefficients: one section after the FIR record.
+    AllData::deviceTable[kSource].channels[2].firType = 5;
+    AllData::customFirBytes[0] = QByteArray(1024, '\x3C');
+    AllData::customFirBytes[1] = QByteArray(8, '\x3D');  // OUT 2 is not custom: not written
+    const QByteArray custom = AllData::buildPresetFile();
+    QVERIFY(custom.endsWith(kMarker + hex("FE 0100 0100") + AllData::customFirBytes[0]));
+    QCOMPARE(custom.size(), file.size() + 4 + 5 + 1024);
 }
 
 void TstDecoders::takeRecords()
