@@ -314,6 +314,12 @@ private slots:
         QCOMPARE(window.hitTest(QPoint(200, 34)), Area::Caption);
         window.setBorderWidth(4);
         QCOMPARE(window.hitTest(QPoint(2, 150)), Area::Left);
+        window.setWindowState(Qt::WindowMaximized); // drag by the caption, no resizing
+        QCOMPARE(window.hitTest(QPoint(2, 150)), Area::None);
+        QCOMPARE(window.hitTest(QPoint(2, 2)), Area::None);
+        QCOMPARE(window.hitTest(QPoint(200, 20)), Area::Caption);
+        window.setWindowState(Qt::WindowNoState);
+        QCOMPARE(window.hitTest(QPoint(2, 2)), Area::TopLeft);
         QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
     }
