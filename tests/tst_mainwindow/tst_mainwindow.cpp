@@ -639,13 +639,19 @@ void TestMainWindow::overlayShowsFiveSecondsFromLastMessage()
 void TestMainWindow::scanSpinner()
 {
     MainWindow window;
+    QElapsedTimer clock;
+    clock.start();
     emit Form(&window).widget_list->sigScan();
     QProgressIndicator *spinner = window.spinner();
     QVERIFY(spinner->isVisibleTo(&window));
     QVERIFY(spinner->isAnimated());
     QVERIFY(!spinner->isDisplayedWhenStopped());
     QCOMPARE(spinner->geometry(), QRect(0, 0, 1200, 700));
+    // A second scan 2 s later does not prolong the first one's 4 s.
+    QTest::qWait(2000);
+    window.onSetScan();
     QTRY_VERIFY_WITH_TIMEOUT(!spinner->isVisibleTo(&window), 8000);
+    QVERIFY(clock.elapsed() < 5800);
     QVERIFY(!spinner->isAnimated());
 }
 
