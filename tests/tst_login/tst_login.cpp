@@ -165,6 +165,7 @@ private slots:
         QTest::addColumn<QString>("titleName");
         QTest::addColumn<QString>("expected");
         QTest::newRow("absent") << QString() << "Dodazuvozez Ozazezavera Dudezu";
+        QTest::newRow("empty") << QStringLiteral("") << "Dodazuvozez Ozazezavera Dudezu";
         QTest::newRow("main window's default") << "Velorane  V1.0.1" << "Velorane  V1.0.1";
         QTest::newRow("edited by hand") << "Hall B" << "Hall B";
     }

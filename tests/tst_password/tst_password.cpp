@@ -122,6 +122,8 @@ private slots:
             << "Please set the initial password and confirm the password!" << true << "same" << -1 << true;
         QTest::newRow("first setting") << kAbsent << false << "abc123" << "abc123"
             << "Program lock!" << true << "0:abc123" << 1 << true;
+        QTest::newRow("after a reset") << "" << false << "Ab9" << "Ab9"
+            << "Program lock!" << true << "0:Ab9" << 1 << true;
         QTest::newRow("empty credential counts as none") << "-0" << false << "Ab9" << "Ab9"
             << "Program lock!" << true << "0:Ab9" << 1 << true;
         QTest::newRow("stored, one field empty") << "abc123-1" << false << "" << "abc123"
