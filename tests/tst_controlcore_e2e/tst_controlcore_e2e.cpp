@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "alldata.h"
@@ -312,7 +313,7 @@ private slots:
         connectTo(1);
         ChannelRecord *ch = AllData::deviceTable[1].channels;
         int edits = 0;
-        auto edit = [&](int ctl, int refer, TypeNumCH channel, auto &&apply,
+        auto edit = [&](int ctl, int refer, TypeNumCH channel, const std::function<void()> &apply,
                         const QString &tag = QStringLiteral("SEND_UI")) {
             apply();
             window->send(ctl, refer, channel, 1, tag);
