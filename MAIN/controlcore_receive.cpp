@@ -239,7 +239,9 @@ void ControlCore::handleDataReply(const SendType &sender, const QByteArray &data
         handleDecodedCoefficients(sender, data);
         break;
     case 0xF2:
-        if (data.size() >= 2 && byteAt(data, 1) == 0xF3)
+        if (data.size() < 2)
+            dropShort("record", data);
+        else if (byteAt(data, 1) == 0xF3)
             handleRecord(sender, data);
         break;
     default:

@@ -913,6 +913,7 @@ private slots:
         QTest::newRow("connect ack") << hex("f1f001");
         QTest::newRow("FIR guard") << hex("f1fe01");
         QTest::newRow("data reply") << hex("f2");
+        QTest::newRow("record") << hex("f2f2");
         QTest::newRow("levels") << hex("f2f5010203");
         QTest::newRow("PEQ channel") << hex("f20400");
         QTest::newRow("PEQ bands") << hex("f2040000") + QByteArray(34, char(1));
