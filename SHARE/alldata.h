@@ -200,10 +200,13 @@ public:
     // ---- Preset file, archive records, FIR parameter record ---------------
     static QByteArray buildPresetFile();
     static QByteArray buildPresetRecord(int wire, int group, int t, int i, int device);
-    static void loadPresetFile(QByteArray &content);
+    // Works on its own copy: the caller's block (presetBlock) is sent to the
+    // device after it has been applied.
+    static void loadPresetFile(QByteArray content);
     static QByteArray takeRecord(QByteArray &buffer);
     static QByteArray takeArchiveRecord(QByteArray &buffer);
     static QByteArray firParamRecord(int device, int channel);
+    // A shorter record (a cut .fir file) reads its missing bytes as 0.
     static void applyFirParamRecord(const QByteArray &record, int device, int channel);
     static QFile *openReadWrite(const QString &name);
     static QFile *openTruncate(const QString &name);

@@ -87,7 +87,7 @@ QByteArray AllData::buildPresetFile()
     return out;
 }
 
-void AllData::loadPresetFile(QByteArray &content)
+void AllData::loadPresetFile(QByteArray content)
 {
     QByteArray record = takeRecord(content);
     while (!record.isEmpty()) {
@@ -124,10 +124,8 @@ void AllData::applyFirParamRecord(const QByteArray &record, int device, int chan
     ChannelRecord *c = currentChannel(channel);
     if (!c)
         return;
-    if (record.size() < FirParams::Size) {
-        qCWarning(lcData) << "FIR parameter record of" << record.size() << "bytes is not applied";
-        return;
-    }
+    if (record.size() < FirParams::Size)
+        qCDebug(lcData) << "FIR parameter record of" << record.size() << "bytes: the missing bytes read as 0";
     ByteReader r(record);
     FirParams::read(r, *c);
 }

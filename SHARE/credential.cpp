@@ -21,10 +21,11 @@ struct Parsed
 
 bool parse(const QString &credential, Parsed &out)
 {
-    static const QRegularExpression layout(
-        QStringLiteral("^([0-9]{1,7}):([0-9a-f]{%1}):([0-9a-f]{%2})$")
+    // Anchored to the whole text: "$" alone also matches before a final newline.
+    static const QRegularExpression layout(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]{1,7}):([0-9a-f]{%1}):([0-9a-f]{%2})")
             .arg(kSaltBytes * 2)
-            .arg(kKeyBytes * 2));
+            .arg(kKeyBytes * 2)));
     const QRegularExpressionMatch m = layout.match(credential);
     if (!m.hasMatch())
         return false;
@@ -112,7 +113,8 @@ QString typablePasswordPattern()
 
 bool isTypablePassword(const QString &password)
 {
-    static const QRegularExpression pattern(typablePasswordPattern());
+    // The validators anchor the pattern the same way; setText() bypasses them.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(typablePasswordPattern()));
     return pattern.match(password).hasMatch();
 }
 

@@ -25,10 +25,11 @@ void archiveImportTick(QByteArray &archiveData, int &recordIndex, QTimer *timer,
     progress->setValue(i * 10 + 10);
     recordIndex = i + 1;
     // The table has 100 entries: a longer package ends with its 100th record.
+    QByteArray next;
     if (recordIndex < DeviceLimits::ArchiveRecords) {
-        const QByteArray next = AllData::takeArchiveRecord(archiveData);
+        next = AllData::takeArchiveRecord(archiveData);
         AllData::Lock lock;
         AllData::archiveRecords[recordIndex] = next;
     }
-    qCDebug(lcPages) << "archive record" << i << "sent, next" << recordIndex;
+    qCDebug(lcPages) << "archive record" << recordIndex << next.toHex(' ') << "length" << next.size();
 }

@@ -47,6 +47,9 @@ Area CFramelessWindow::hitTest(const QPoint &pos)
     const Area area = WindowHitTest::classifyFrame(pos, size(), borderWidth, titleBarHeight);
     if (area == Area::Caption && !isCaptionArea(pos.x(), pos.y()))
         return Area::None;
+    // A maximized window can still be dragged off its caption, but not resized.
+    if (isMaximized() && area != Area::Caption)
+        return Area::None;
     return area;
 }
 
@@ -80,8 +83,6 @@ bool CFramelessWindow::nativeEvent(const QByteArray &eventType, void *message, l
             const QPoint screen(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
             const Area hit = hitTest(screen - frameGeometry().topLeft());
             if (hit == Area::None)
-                break;
-            if (isMaximized() && hit != Area::Caption)
                 break;
             *result = WindowHitTest::nativeCode(hit);
             return true;
@@ -118,7 +119,7 @@ void CFramelessWindow::mousePressEvent(QMouseEvent *event)
             windowHandle()->startSystemMove();
             return;
         }
-        if (WindowHitTest::isResize(hit) && !isMaximized()) {
+        if (WindowHitTest::isResize(hit)) {
             windowHandle()->startSystemResize(WindowHitTest::edges(hit));
             return;
         }

@@ -20,7 +20,7 @@ public:
     int titleBarHeightValue() const { return titleBarHeight; }
 
     // Classification used by the native handler and the mouse handler alike;
-    // None leaves the point to the widgets.
+    // None leaves the point to the widgets (so does every border while maximized).
     WindowHitTest::Area hitTest(const QPoint &pos);
 
 protected:

@@ -6,6 +6,13 @@
 #include "logging.h"
 
 namespace {
+// The first store or read of a record registers its type under its own name.
+void registerInfoType()
+{
+    static const int typeId = qRegisterMetaType<STR_TREE_VIEW_INFO>("STR_TREE_VIEW_INFO");
+    Q_UNUSED(typeId)
+}
+
 QString stateIcon(int state)
 {
     switch (state) {
@@ -27,9 +34,7 @@ DTreeView::DTreeView(QWidget *parent) : QTreeView(parent), m_model(new QStandard
 
 void DTreeView::store(QStandardItem *item, const STR_TREE_VIEW_INFO &info)
 {
-    // The first store registers the record type under its own name.
-    static const int typeId = qRegisterMetaType<STR_TREE_VIEW_INFO>("STR_TREE_VIEW_INFO");
-    Q_UNUSED(typeId)
+    registerInfoType();
     item->setData(QVariant::fromValue(info), InfoRole);
     refresh(item, info);
 }
@@ -47,6 +52,7 @@ void DTreeView::refresh(QStandardItem *item, const STR_TREE_VIEW_INFO &info)
 
 STR_TREE_VIEW_INFO DTreeView::record(const QModelIndex &index)
 {
+    registerInfoType();
     return index.data(InfoRole).value<STR_TREE_VIEW_INFO>();
 }
 

@@ -66,8 +66,10 @@ void RackView::onChangeName(QString old_List_name, QString name)
 void RackView::onAddDev(QString group, SendType type)
 {
     qCDebug(lcRack) << "add device" << type.name << "to" << group << type.devId.toHex();
-    // New devices always go to the main rack, the group with item ID 0.
-    const int id = ui->treeView->addDeviceToGroup(0);
+    const QStandardItem *target = ui->treeView->groupByTitle(group);
+    if (!target)
+        return;
+    const int id = ui->treeView->addDeviceToGroup(DTreeView::record(target->index()).ID);
     if (id < 0)
         return;
     ui->treeView->setItem(id, type.devIndex, type.name, type.address, 1, QColor(100, 100, 100));

@@ -13,7 +13,7 @@
 class QNetworkDatagram;
 class QUdpSocket;
 
-// Pieces shared by the two UDP transports, kept free of sockets so they can be
+// Helpers shared by the two UDP transports, kept free of sockets so they can be
 // tested on their own.
 namespace UdpSupport {
 

@@ -225,4 +225,19 @@
         <translation>更新数据失败!</translation>
     </message>
 </context>
+<context>
+    <name>RackView</name>
+    <message>
+        <source>Scan</source>
+        <translation>扫描</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
 </TS>

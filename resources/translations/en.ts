@@ -225,4 +225,19 @@
         <translation>Failure to import data!</translation>
     </message>
 </context>
+<context>
+    <name>RackView</name>
+    <message>
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+</context>
 </TS>

@@ -83,12 +83,37 @@ private slots:
         QTest::newRow("non-digit count") << QStringLiteral("1e3:%1:%2").arg(salt, key) << "abc";
         QTest::newRow("negative count") << QStringLiteral("-1000:%1:%2").arg(salt, key) << "abc";
         QTest::newRow("whitespace") << QStringLiteral(" 1000:%1:%2").arg(salt, key) << "abc";
+        // A right key followed by anything is still not the stored layout.
+        const QString right = Credential::createWithSalt(QStringLiteral("abc"), QByteArray(16, '\x11'),
+                                                         Credential::kMinIterations);
+        QTest::newRow("right key, trailing newline") << right + QLatin1Char('\n') << "abc";
+        QTest::newRow("right key, trailing blank") << right + QLatin1Char(' ') << "abc";
     }
     void emptyOrMalformedCredentialNeverMatches()
     {
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QVERIFY(!Credential::matches(stored, typed));
+    }
+
+    void onlyLettersAndDigitsAreTypable_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("typable");
+        QTest::newRow("six mixed") << "aB3dE9" << true;
+        QTest::newRow("one digit") << "7" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("seven") << "abcdefg" << false;
+        QTest::newRow("dash") << "ab-c" << false;
+        QTest::newRow("blank") << "ab c" << false;
+        QTest::newRow("non-ASCII letter") << QStringLiteral("äbc") << false;
+        QTest::newRow("trailing newline") << "abc\n" << false;
+    }
+    void onlyLettersAndDigitsAreTypable()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, typable);
+        QCOMPARE(Credential::isTypablePassword(password), typable);
     }
 
     void iterationCountOutsideTheSaneRangeIsRefused_data()

@@ -27,6 +27,8 @@ private slots:
     void recordRoundTrip_data();
     void recordRoundTrip();
     void recordExamples();
+    void readerOnlyRecords_data();
+    void readerOnlyRecords();
     void channelLinkRecord();
     void customFirRecord_data();
     void customFirRecord();
@@ -405,6 +407,34 @@ void TstDecoders::recordExamples()
     QVERIFY(!apply(hex("77 000001 00")));  // unknown command byte
 }
 
+void TstDecoders::readerOnlyRecords_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QVector<int>>("aux");  // aux03, aux09, aux0A, aux0B of channel and channel + 1
+
+    QTest::newRow("03 outputs") << hex("03 010001 11 12") << 2 << QVector<int>{0x11, 0, 0, 0, 0x12, 0, 0, 0};
+    QTest::newRow("09 inputs") << hex("09 000001 21 22") << 0 << QVector<int>{0, 0x21, 0, 0, 0, 0x22, 0, 0};
+    QTest::newRow("0A outputs") << hex("0A 010001 31 32") << 2 << QVector<int>{0, 0, 0x31, 0, 0, 0, 0x32, 0};
+    QTest::newRow("0B inputs") << hex("0B 000001 41 42") << 0 << QVector<int>{0, 0, 0, 0x41, 0, 0, 0, 0x42};
+    QTest::newRow("0B IN B alone") << hex("0B 000101 43") << 1 << QVector<int>{0, 0, 0, 0x43, 0, 0, 0, 0};
+    QTest::newRow("first above last") << hex("03 000100") << 0 << QVector<int>(8, 0);
+}
+
+void TstDecoders::readerOnlyRecords()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(int, channel);
+    QFETCH(QVector<int>, aux);
+
+    QVERIFY(apply(record));
+    const DeviceRecord &d = AllData::deviceTable[kTarget];
+    QVector<int> got;
+    for (int ch = channel; ch < channel + 2; ++ch)
+        got << d.channels[ch].aux03 << d.channels[ch].aux09 << d.channels[ch].aux0A << d.channels[ch].aux0B;
+    QCOMPARE(got, aux);
+}
+
 void TstDecoders::channelLinkRecord()
 {
     DeviceRecord &d = AllData::deviceTable[kTarget];
@@ -530,8 +560,10 @@ void TstDecoders::presetFileRoundTrip()
     AllData::customFirBytes[0].clear();
     AllData::customFirBytes[1].clear();
     AllData::currentDevice = kTarget;
-    QByteArray content = file;
-    AllData::loadPresetFile(content);
+    // The recall applies presetBlock and then sends it: loading keeps it whole.
+    AllData::presetBlock = file;
+    AllData::loadPresetFile(AllData::presetBlock);
+    QCOMPARE(AllData::presetBlock, file);
 
     DeviceRecord expected;
     for (int ch = 0; ch < 4; ++ch) {
@@ -616,8 +648,16 @@ void TstDecoders::firParamRecord()
     QCOMPARE(int(c.firAtten), 85);
     QCOMPARE(AllData::firParamRecord(7, 3), hex("83 1234 06 ABCD EF01 55"));
 
-    AllData::applyFirParamRecord(hex("05 0100 01 0014 4E20"), 0, 3);  // 8 bytes: not applied
-    QCOMPARE(int(c.firType), 3);
+    // A cut .fir file: the bytes it lacks read as 0, as the FIR page shows them.
+    AllData::applyFirParamRecord(hex("05 0100 01 0014 4E20"), 0, 3);
+    QCOMPARE(int(c.firType), 5);
+    QCOMPARE(int(c.firFreq2), 0x4E20);
+    QCOMPARE(int(c.firAtten), 0);
+    AllData::applyFirParamRecord(hex("86 02"), 0, 3);
+    QCOMPARE(int(c.firType), 6);
+    QCOMPARE(int(c.firBypass), 1);
+    QCOMPARE(int(c.firTaps), 0x0200);
+    QCOMPARE(QVector<int>({c.firWindow, c.firFreq1, c.firFreq2, c.firAtten}), QVector<int>({0, 0, 0, 0}));
     AllData::applyFirParamRecord(hex("05 0100 01 0014 4E20 15"), 0, 3);
     QCOMPARE(int(c.firType), 5);
     QCOMPARE(int(c.firBypass), 0);

@@ -136,8 +136,10 @@ void TstEncoder::init()
     d.pair93[0] = 0xD1;
     d.pair93[1] = 0xD2;
     d.presetNames[2] = QStringLiteral("AB");
+    d.presetNames[4] = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY");
     AllData::deviceTable[3].deviceName = QStringLiteral("Rack");
     AllData::deviceTable[5].deviceName = QStringLiteral("Dev5");
+    AllData::deviceTable[6].deviceName = QString::fromUtf8("Z\xC3\xBCrich-Halle");
 
     AllData::presetBlock = hex("1122");
     AllData::firParamBytes = hex("850100030014 4E20 15");
@@ -235,9 +237,11 @@ void TstEncoder::commands_data()
     row("94 delay switch", 94, kOut1, 0, "D7 0100 01");
     row("96 sub -1", 96, kInA, -1, "DA");
     row("96 preset name", 96, kInA, 2, "DA 03 4142 000000000000000000000000000000000000");
+    row("96 long name sent whole", 96, kInA, 4, "DA 05 4142434445464748494A4B4C4D4E4F50515253545556575859");
     row("100 custom FIR request", 100, kOut1, 0, "FF F2 FE 0100");
     row("101 listed slot", 101, kInA, 3, "FB 03 5261636B 000000000000", Listed);
     row("101 unlisted slot", 101, kInA, 5, "FB 05 44657635 000000000000", None);
+    row("101 long UTF-8 name sent whole", 101, kInA, 6, "FB 06 5AC3BC72696368 2D48616C6C65", None);
     row("102 archive preset", 102, kInA, 2, "FF F2 F3 01 02", Listed, 0, {}, 0, 3);
     row("102 unlisted", 102, kInA, 2, "FF F2 F3 01 02", None, 0, {}, 0, 9);
     row("103 archive FIR", 103, kInB, 2, "FF F2 F3 FE 02 0001", Listed, 0, {}, 0, 3);

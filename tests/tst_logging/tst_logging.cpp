@@ -29,6 +29,22 @@ private slots:
         QCOMPARE(Logging::formatLine(QtMsgType(type), context, QStringLiteral("hello")), expected);
     }
 
+    // A real call carries its file and line also in optimised builds, where
+    // Qt drops the context unless the build asks for it.
+    void realCallCarriesFileAndLine()
+    {
+        static QString captured;
+        captured.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                captured = Logging::formatLine(type, context, message);
+            });
+        const int line = __LINE__ + 1;
+        qCWarning(lcData) << "probe";
+        qInstallMessageHandler(previous);
+        QCOMPARE(captured, QStringLiteral("[tst_logging.cpp] [%1] warning: probe").arg(line));
+    }
+
     void frameDumpsAreOffByDefault()
     {
         QVERIFY(!lcFrames().isDebugEnabled());

@@ -11,6 +11,7 @@
 #include "iniconfig.h"
 #include "login.h"
 #include "msgbox.h"
+#include "password.h"
 #include "resetpassword.h"
 #include "testsupport.h"
 
@@ -66,29 +67,31 @@ private slots:
     {
         QTest::addColumn<QString>("stored");  // "PASSWORD" before; "<absent>" for no key
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("pressEnter");
+        QTest::addColumn<int>("key"); // 0: click the button
         QTest::addColumn<QString>("message"); // empty: none
         QTest::addColumn<bool>("success");
 
         const QString hashed = Credential::settingValue(Credential::create(QStringLiteral("Pass12")), true);
-        QTest::newRow("empty field") << "abc123-0" << "" << false << "Please enter password!" << false;
-        QTest::newRow("empty field by Enter") << "abc123-0" << "" << true << "Please enter password!" << false;
-        QTest::newRow("wrong") << "abc123-0" << "abc124" << false << "Password error!" << false;
-        QTest::newRow("wrong case") << "abc123-0" << "ABC123" << false << "Password error!" << false;
-        QTest::newRow("legacy plain, right") << "abc123-0" << "abc123" << false << "" << true;
-        QTest::newRow("legacy plain, right by Enter") << "abc123-0" << "abc123" << true << "" << true;
-        QTest::newRow("shorter password as typed") << "ab1-0" << "ab1" << false << "" << true;
-        QTest::newRow("hashed, right") << hashed << "Pass12" << false << "" << true;
-        QTest::newRow("hashed, wrong") << hashed << "Pass13" << false << "Password error!" << false;
-        QTest::newRow("empty credential") << "-0" << "abc123" << false << "Password error!" << false;
-        QTest::newRow("no key") << "<absent>" << "abc123" << false << "Password error!" << false;
-        QTest::newRow("malformed hash") << "1000:zz:zz-0" << "abc123" << false << "Password error!" << false;
+        QTest::newRow("empty field") << "abc123-0" << "" << 0 << "Please enter password!" << false;
+        QTest::newRow("empty field by Return") << "abc123-0" << "" << int(Qt::Key_Return) << "Please enter password!" << false;
+        QTest::newRow("wrong") << "abc123-0" << "abc124" << 0 << "Password error!" << false;
+        QTest::newRow("wrong case") << "abc123-0" << "ABC123" << 0 << "Password error!" << false;
+        QTest::newRow("legacy plain, right") << "abc123-0" << "abc123" << 0 << "" << true;
+        QTest::newRow("legacy plain, right by Return") << "abc123-0" << "abc123" << int(Qt::Key_Return) << "" << true;
+        QTest::newRow("wrong by keypad Enter") << "abc123-0" << "abc12" << int(Qt::Key_Enter) << "Password error!" << false;
+        QTest::newRow("right by keypad Enter") << "abc123-0" << "abc123" << int(Qt::Key_Enter) << "" << true;
+        QTest::newRow("shorter password as typed") << "ab1-0" << "ab1" << 0 << "" << true;
+        QTest::newRow("hashed, right") << hashed << "Pass12" << 0 << "" << true;
+        QTest::newRow("hashed, wrong") << hashed << "Pass13" << 0 << "Password error!" << false;
+        QTest::newRow("empty credential") << "-0" << "abc123" << 0 << "Password error!" << false;
+        QTest::newRow("no key") << "<absent>" << "abc123" << 0 << "Password error!" << false;
+        QTest::newRow("malformed hash") << "1000:zz:zz-0" << "abc123" << 0 << "Password error!" << false;
     }
     void loginFlows()
     {
         QFETCH(QString, stored);
         QFETCH(QString, typed);
-        QFETCH(bool, pressEnter);
+        QFETCH(int, key);
         QFETCH(QString, message);
         QFETCH(bool, success);
         TempWorkDir dir;
@@ -102,8 +105,8 @@ private slots:
         auto *field = child<QLineEdit>(&window, "lineEdit_password");
         QTest::keyClicks(field, typed);
         QCOMPARE(field->text(), typed);
-        if (pressEnter)
-            QTest::keyClick(field, Qt::Key_Return);
+        if (key)
+            QTest::keyClick(field, Qt::Key(key));
         else
             QTest::mouseClick(child<QPushButton>(&window, "pushButton_Login"), Qt::LeftButton);
 
@@ -162,6 +165,7 @@ private slots:
         QTest::addColumn<QString>("titleName");
         QTest::addColumn<QString>("expected");
         QTest::newRow("absent") << QString() << "Dodazuvozez Ozazezavera Dudezu";
+        QTest::newRow("empty") << QStringLiteral("") << "Dodazuvozez Ozazezavera Dudezu";
         QTest::newRow("main window's default") << "Velorane  V1.0.1" << "Velorane  V1.0.1";
         QTest::newRow("edited by hand") << "Hall B" << "Hall B";
     }
@@ -346,6 +350,63 @@ private slots:
         QTest::mouseClick(child<QToolButton>(&window, "toolButton_close"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(showMain.count(), 0);
+    }
+
+    void nothingSecretReachesTheLog()
+    {
+        TempWorkDir dir;
+        store(QStringLiteral("abc123-0"));
+        store(QStringLiteral("12*#"), QStringLiteral("resetCode"));
+        BoxRecorder boxes;
+        static QStringList logged;
+        logged.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+        QStringList secrets{"abc123", "zzz999", "Qw9876", "12*#"};
+        auto rememberCredential = [&] {
+            const QString credential = Credential::loginCredential(storedValue());
+            secrets << credential << credential.section(QLatin1Char(':'), 1, 1)
+                    << credential.section(QLatin1Char(':'), 2, 2);
+        };
+
+        login window;
+        window.show();
+        auto *field = child<QLineEdit>(&window, "lineEdit_password");
+        for (const char *typed : {"zzz999", "abc123"}) {
+            QTest::keyClicks(field, QString::fromLatin1(typed));
+            QTest::mouseClick(child<QPushButton>(&window, "pushButton_Login"), Qt::LeftButton);
+        }
+        rememberCredential();
+
+        Password dialog;
+        dialog.show();
+        child<QLineEdit>(&dialog, "lineEdit_set")->setText(QStringLiteral("abc123"));
+        child<QLineEdit>(&dialog, "lineEdit_set_3")->setText(QStringLiteral("abc123"));
+        QTest::mouseClick(child<QToolButton>(&dialog, "toolButton_set"), Qt::LeftButton);
+        rememberCredential();
+        child<QLineEdit>(&dialog, "lineEdit_old")->setText(QStringLiteral("abc123"));
+        child<QLineEdit>(&dialog, "lineEdit_new")->setText(QStringLiteral("Qw9876"));
+        child<QLineEdit>(&dialog, "lineEdit_confirm")->setText(QStringLiteral("Qw9876"));
+        QTest::mouseClick(child<QToolButton>(&dialog, "toolButton_confirm"), Qt::LeftButton);
+        rememberCredential();
+
+        window.show();
+        QTest::mouseClick(child<QPushButton>(&window, "pushButton_Reget"), Qt::LeftButton);
+        ResetPassword *reset = window.resetPasswordDialog();
+        QTest::keyClick(reset, Qt::Key_J, Qt::ControlModifier);
+        QTest::keyClicks(child<QLineEdit>(reset, "lineEdit"), QStringLiteral("12*#"));
+        QTest::mouseClick(child<QToolButton>(reset, "toolButton_OK"), Qt::LeftButton);
+
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(storedValue().isEmpty()); // every step above really ran
+        QVERIFY(!logged.isEmpty());        // and the log was captured
+        QCOMPARE(boxes.texts, (QStringList{"Password error!", "Password set successfully!"}));
+        for (const QString &line : qAsConst(logged)) {
+            for (const QString &secret : qAsConst(secrets))
+                QVERIFY2(secret.isEmpty() || !line.contains(secret), qPrintable(line));
+        }
     }
 
     void loadPasswordRereadsTheSetting()

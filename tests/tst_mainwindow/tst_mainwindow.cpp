@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include <functional>
+
 #include "alldata.h"
 #include "buttonview.h"
 #include "cpage.h"
@@ -96,6 +98,75 @@ SendType device(int devIndex, const QByteArray &devId, const QString &name = QSt
     return type;
 }
 
+// The window's view connections, in its order. Each check removes the
+// connection it looks for, so every row gets a window of its own.
+using ViewCheck = std::function<bool(MainWindow &, const Form &)>;
+struct ViewRow
+{
+    const char *name;
+    ViewCheck connected;
+};
+
+const QList<ViewRow> &viewRows()
+{
+    using MW = MainWindow;
+    using BV = ButtonView;
+    using RV = RackView;
+    using FN = Function;
+    using LV = LinkView;
+    static const QList<ViewRow> table = {
+        {"1 rack network connect", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect_UDP, &w, &MW::onConnect); }},
+        {"2 panel adds a rack", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddRack, f.widget_list, &RV::onAddRack); }},
+        {"3 panel adds a device", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddDev, f.widget_list, &RV::onAddDev2); }},
+        {"4 panel deletes a device", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDelDev, f.widget_list, &RV::onDelDev); }},
+        {"5 input link refreshes", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_IN, &w, &MW::CopyData_IN); }},
+        {"6 output link refreshes", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_OUT, &w, &MW::CopyData_IN); }},
+        {"7 panel overlay text", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigSetTooltip, &w, &MW::onSetTooltip); }},
+        {"8 toolbar overlay text", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigSetTooltip, &w, &MW::onSetTooltip); }},
+        {"9 rack overlay text", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigSetTooltip, &w, &MW::onSetTooltip); }},
+        {"10 scan spinner", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigScan, &w, &MW::onSetScan); }},
+        {"11 panel page change", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigchangepage, &w, &MW::changepage); }},
+        {"12 page selector", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_page, &CPage::sigchangepage, &w, &MW::changepage); }},
+        {"13 key lock", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigKeyState, &w, &MW::setKeyState); }},
+        {"14 panel messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataChange, &w, &MW::sigDataChange); }},
+        {"15 toolbar messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataChange, &w, &MW::sigDataChange); }},
+        {"16 rack messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigDataChange, &w, &MW::sigDataChange); }},
+        {"17 link manager shown", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigLinkView, &w, &MW::Linkview); }},
+        {"18 scan request relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect, &w, &MW::sigUdpConnect); }},
+        {"19 next buttons relayed", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigNextbtn, f.PEQ, &PeqView::sigNextbtnstate); }},
+        {"20 FIR page toggles", [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::changePEQ, &w, &MW::pageslot); }},
+        {"21 PEQ page toggles", [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::changePEQ, &w, &MW::pageslot); }},
+        {"22 EQ reload", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::EQchange, f.PEQ, &PeqView::initdata); }},
+        {"23 PEQ messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::sigDataChange, &w, &MW::sigDataChange); }},
+        {"24 FIR messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::sigDataChange, &w, &MW::sigDataChange); }},
+        {"25 Home messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigDataChange, &w, &MW::sigDataChange); }},
+        {"26 link messages relayed", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::sigDataChange, &w, &MW::sigDataChange); }},
+        {"27 link group added", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::addRackView, &w, &MW::addRackView); }},
+        {"28 link group deleted", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::delRackView, &w, &MW::delRackView); }},
+        {"29 link group renamed", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::RacknameChange, &w, &MW::ChangeRackView); }},
+        {"30 device moved", [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigAddMulticast, f.widget_list, &RV::SwitchItem); }},
+        {"31 host moved up", [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigMainMulticast, f.widget_list, &RV::SwitchItemMain); }},
+        {"32 language switch", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::languageChange, &w, &MW::action_Language); }},
+        {"33 strips reload", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigMuteChange, f.Mainpage, &Monitorpage::initMonitor); }},
+        {"34 panel data init", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataInit, &w, &MW::init); }},
+        {"35 toolbar data init", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataInit, &w, &MW::init); }},
+        {"36 device state to the rack", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DSPstate, f.widget_list, &RV::setDeviceState); }},
+        {"37 strip EQ click", [](MW &, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigEqClick, f.widget_button, &BV::SigleChagePage); }},
+        {"38 rack clear relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearRackView); }},
+        {"39 rack clear empties the links", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearListView); }},
+        {"40 level close relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevel); }},
+        {"41 level close slot", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevelSlot); }},
+        {"42 deleted device leaves the links", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, w.linkManager(), &LV::DelLinkDev); }},
+        {"43 deleted device renumbers", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, &w, &MW::resetListNum); }},
+        {"44 upgrade closes the transports", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigCommunicationClose, &w, &MW::sigCommunicationClose); }},
+        {"45 upgrade re-detects", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::initSerial, &w, &MW::initSeriral); }},
+        {"46 document data to the rack", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DocDataSend, f.widget_list, &RV::SendData); }},
+        {"47 login key state to the panel", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget_button, &BV::sigKeyState_F); }},
+        {"48 login key state to the toolbar", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget, &FN::sigKeyState_F); }},
+    };
+    return table;
+}
+
 void leftClick(QWidget *target, QWidget *window, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
 {
     QMouseEvent press(QEvent::MouseButtonPress, pos, target->mapTo(window, pos), target->mapToGlobal(pos), button,
@@ -117,6 +188,8 @@ private slots:
 
     void constructionWritesStartState();
     void formHasItsObjectsInPlace();
+    void viewConnection_data();
+    void viewConnection();
     void titleKeyKeepsItsValue();
     void brandingImages();
     void changepage_data();
@@ -244,6 +317,24 @@ void TestMainWindow::formHasItsObjectsInPlace()
     QCOMPARE(ui->toolButton_Close->size(), QSize(28, 28));
     QVERIFY(ui->logo->text().isEmpty());
     QVERIFY(ui->toolButton_Close->text().isEmpty());
+}
+
+void TestMainWindow::viewConnection_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < viewRows().size(); ++i)
+        QTest::newRow(viewRows().at(i).name) << i;
+}
+
+void TestMainWindow::viewConnection()
+{
+    QFETCH(int, row);
+    QCOMPARE(viewRows().size(), 48);
+    MainWindow window;
+    const Form form(&window);
+    QVERIFY(viewRows().at(row).connected(window, form));
+    // Exactly one such connection.
+    QVERIFY(!viewRows().at(row).connected(window, form));
 }
 
 void TestMainWindow::titleKeyKeepsItsValue()
@@ -639,13 +730,19 @@ void TestMainWindow::overlayShowsFiveSecondsFromLastMessage()
 void TestMainWindow::scanSpinner()
 {
     MainWindow window;
+    QElapsedTimer clock;
+    clock.start();
     emit Form(&window).widget_list->sigScan();
     QProgressIndicator *spinner = window.spinner();
     QVERIFY(spinner->isVisibleTo(&window));
     QVERIFY(spinner->isAnimated());
     QVERIFY(!spinner->isDisplayedWhenStopped());
     QCOMPARE(spinner->geometry(), QRect(0, 0, 1200, 700));
+    // A second scan 2 s later does not prolong the first one's 4 s.
+    QTest::qWait(2000);
+    window.onSetScan();
     QTRY_VERIFY_WITH_TIMEOUT(!spinner->isVisibleTo(&window), 8000);
+    QVERIFY(clock.elapsed() < 5800);
     QVERIFY(!spinner->isAnimated());
 }
 

@@ -59,10 +59,13 @@ public:
                 [this](const SendType &, const QString &status) { statuses << status; });
         connect(manager, &CommunicationExecute::sigWriteTimeout, this,
                 [this](const SendMesStr &m) { timeouts << m; });
+        connect(manager, &CommunicationExecute::sigUDPScoketState, this,
+                [this](const QString &state) { states << state; });
     }
     QList<SendType> endpoints;
     QList<QByteArray> payloads;
     QStringList statuses;
+    QStringList states;
     QList<SendMesStr> timeouts;
 };
 
@@ -154,7 +157,8 @@ void TestNetWiring::unicastCreatedOnFirstUseAndCut()
 }
 
 // A queued UDP request keeps its three transmissions although the dispatch
-// that created the transport and two later inits ran while it was in flight.
+// that created the transport and later inits of both UDP transports ran
+// while it was in flight.
 void TestNetWiring::unicastInitsLeaveRequestInFlight()
 {
     Recorder recorder(CommunicationExecute::getInstance());
@@ -170,6 +174,10 @@ void TestNetWiring::unicastInitsLeaveRequestInFlight()
     onManager([](CommunicationExecute *m) {
         m->onUdpSocketInit();
         m->onUdpSocketInit();
+        // Creates the broadcast socket only; nothing is broadcast.
+        m->onUdpBroadcastSocketInit();
+        m->onUdpBroadcastSocketInit();
+        m->onudpBroadcastSocketClose();
     });
     QTRY_COMPARE_WITH_TIMEOUT(recorder.timeouts.size(), 1, 10000);
     int copies = 1;
@@ -178,19 +186,25 @@ void TestNetWiring::unicastInitsLeaveRequestInFlight()
     QCOMPARE(copies, 3);
 }
 
+// Errors and socket states of the unicast transport each reach the manager's
+// signals once, however often it was initialised.
 void TestNetWiring::unicastErrorsReportedOnce()
 {
     Recorder recorder(CommunicationExecute::getInstance());
-    onManager([](CommunicationExecute *m) {
+    onManager([&](CommunicationExecute *m) {
         m->onUdpSocketInit();
         m->onUdpSocketInit();
         m->onUdpSocketInit();
         m->onDeviceWrite(udpMessage(QString(), QByteArray("x")));
+        m->onDeviceWrite(udpMessage(deviceAddress, QByteArray("binds")));
     });
+    QCOMPARE(nextDatagram().data(), QByteArray("binds"));
     QTRY_COMPARE(recorder.statuses.size(), 1);
+    QTRY_COMPARE(recorder.states.size(), 1);
     onManager([](CommunicationExecute *) {});   // flush anything still queued
     QTest::qWait(20);
     QCOMPARE(recorder.statuses, QStringList{QStringLiteral("UDPSocket_Communication_Error:target_ip_Addr_is_null!")});
+    QCOMPARE(recorder.states, QStringList{QStringLiteral("The socket is bound to an address and port")});
 }
 
 // Close deletes the transport; the next request builds a new one.
@@ -208,7 +222,9 @@ void TestNetWiring::closeDeletesTransports()
     QCOMPARE(second.data(), QByteArray("two"));
     // The old socket is gone: a reply to it reaches nothing, one to the new
     // socket is reported.
-    device.writeDatagram(replyFrame(1, "old"), first.senderAddress(), quint16(first.senderPort()));
+    // (Unless the new socket happened to get the old one's port.)
+    if (first.senderPort() != second.senderPort())
+        device.writeDatagram(replyFrame(1, "old"), first.senderAddress(), quint16(first.senderPort()));
     device.writeDatagram(replyFrame(2, "new"), second.senderAddress(), quint16(second.senderPort()));
     QTRY_COMPARE(recorder.payloads.size(), 1);
     QCOMPARE(recorder.payloads.first(), QByteArray("new"));

@@ -124,6 +124,15 @@ void TestPages::announcedDeviceShowsItsState()
     QCOMPARE(DTreeView::record(row->index()).name, QStringLiteral("Stage left"));
     rack.changeListName_get(-1);
     rack.changeListName_get(60);
+
+    // A device goes under the group it is announced for; no such group, nowhere.
+    auto *tree = rack.findChild<DTreeView *>("treeView");
+    rack.addLinkGroup(QStringLiteral("Link 1"), 0);
+    rack.onAddDev(QStringLiteral("Link 1"), device(3, 'c'));
+    rack.onAddDev(QStringLiteral("Rack 9"), device(4, 'd'));
+    QCOMPARE(tree->treeModel()->item(0)->rowCount(), 1);
+    QCOMPARE(tree->treeModel()->item(1)->rowCount(), 1);
+    QCOMPARE(DTreeView::record(tree->treeModel()->item(1)->child(0)->index()).devIndex, 3);
 }
 
 void TestPages::clickOnDeviceRowConnectsIt()

@@ -5,6 +5,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include "alldata.h"
 #include "credential.h"
 #include "iniconfig.h"
 #include "msgbox.h"
@@ -117,8 +118,12 @@ private slots:
             << "Please set the initial password and confirm the password!!" << false << "same" << -1 << true;
         QTest::newRow("none stored, texts differ") << kAbsent << false << "abc" << "abd"
             << "Please set the initial password and confirm the password!" << false << "same" << -1 << true;
+        QTest::newRow("none stored, switch on") << kAbsent << true << "abc123" << "abc123"
+            << "Please set the initial password and confirm the password!" << true << "same" << -1 << true;
         QTest::newRow("first setting") << kAbsent << false << "abc123" << "abc123"
             << "Program lock!" << true << "0:abc123" << 1 << true;
+        QTest::newRow("after a reset") << "" << false << "Ab9" << "Ab9"
+            << "Program lock!" << true << "0:Ab9" << 1 << true;
         QTest::newRow("empty credential counts as none") << "-0" << false << "Ab9" << "Ab9"
             << "Program lock!" << true << "0:Ab9" << 1 << true;
         QTest::newRow("stored, one field empty") << "abc123-1" << false << "" << "abc123"
@@ -365,9 +370,15 @@ private slots:
         TempWorkDir dir;
         Password dialog;
         QSignalSpy spy(&dialog, &Password::sigDataChange);
+        const int previous = AllData::currentDevice;
+        AllData::currentDevice = 7;
         dialog.sendSignal(42);
+        AllData::currentDevice = previous;
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("UI_DEVICE"));
+        const MessageCtl msg = spy.at(0).at(1).value<MessageCtl>();
+        QCOMPARE(int(msg.CTL), 42);
+        QCOMPARE(msg.devIndex, 7);
     }
 };
 

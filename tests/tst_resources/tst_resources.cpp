@@ -70,6 +70,7 @@ void TestResources::translation_data()
         {"Function", "固件更新", "固件更新", "upgrade"},
         {"Function", "本地保存", "本地保存", "Save To PC"},
         {"MainWindow", "MainWindow", "MainWindow", "MainWindow"},
+        {"RackView", "Link", "连接", "Link"},
     };
     for (const auto &row : rows)
         QTest::newRow(row[1]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]) << QString::fromUtf8(row[2])

@@ -250,6 +250,30 @@ private slots:
         QCOMPARE(spinner.color(), QColor(Qt::black));
     }
 
+    void stoppedIndicatorPaintsOnlyWhenAskedTo()
+    {
+        QProgressIndicator spinner;
+        spinner.resize(100, 100);
+        auto paintedPixels = [&spinner] {
+            QImage image(spinner.size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            spinner.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += qAlpha(image.pixel(x, y)) ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(paintedPixels(), 0);
+        spinner.setDisplayedWhenStopped(true);
+        QVERIFY(paintedPixels() > 0);
+        spinner.setDisplayedWhenStopped(false);
+        spinner.startAnimation();
+        QVERIFY(paintedPixels() > 0);
+        spinner.stopAnimation();
+        QCOMPARE(paintedPixels(), 0);
+    }
+
     // ---- progress dialog ---------------------------------------------------
     void progressDialogTakesNoInput()
     {
@@ -314,6 +338,12 @@ private slots:
         QCOMPARE(window.hitTest(QPoint(200, 34)), Area::Caption);
         window.setBorderWidth(4);
         QCOMPARE(window.hitTest(QPoint(2, 150)), Area::Left);
+        window.setWindowState(Qt::WindowMaximized); // drag by the caption, no resizing
+        QCOMPARE(window.hitTest(QPoint(2, 150)), Area::None);
+        QCOMPARE(window.hitTest(QPoint(2, 2)), Area::None);
+        QCOMPARE(window.hitTest(QPoint(200, 20)), Area::Caption);
+        window.setWindowState(Qt::WindowNoState);
+        QCOMPARE(window.hitTest(QPoint(2, 2)), Area::TopLeft);
         QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
     }

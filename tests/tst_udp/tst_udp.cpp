@@ -445,6 +445,12 @@ void TestUdp::broadcastReplies()
     reply(peers.at(2), request, "B1");
     compareReports(ready, QStringLiteral("UDPBROADSOCKET_PORT"),
                    {{"127.0.0.6", "A1"}, {"127.0.0.6", "A2"}, {"127.0.0.5", "B1"}});
+
+    // A later error names the last device heard (a frame too large to send).
+    QSignalSpy errors(&udp, &CommunicationUdpBroadcast::sigCommunicationError);
+    udp.write(QByteArray(70000, '\x01'));
+    QTRY_COMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().at(0).value<SendType>().address, QStringLiteral("127.0.0.5"));
 }
 
 // The broadcast frame is not split: one too large for a datagram fails, and
@@ -461,6 +467,8 @@ void TestUdp::broadcastSocketError()
     udp.write(QByteArray(70000, '\x01'));
     QTRY_COMPARE(errors.size(), 1);
     QCOMPARE(errors.first().at(0).value<SendType>().portType, QStringLiteral("UDPBROADSOCKET_PORT"));
+    // No datagram has arrived yet: the error names no sender.
+    QCOMPARE(errors.first().at(0).value<SendType>().address, QString());
     QCOMPARE(errors.first().at(1).toString(), QStringLiteral("UDPSocket_Communication_Error_CODE:6"));
 }
 
