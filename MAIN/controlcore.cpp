@@ -339,6 +339,7 @@ void ControlCore::closeRecordWindow()
 {
     m_recordTimer->stop();
     m_recordSource.clear();
+    m_recordForExport = false;
     m_recordEnding = false;
 }
 

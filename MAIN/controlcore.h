@@ -176,6 +176,8 @@ private:
     // Device asked for its archive records (codes 102..104) and the window in
     // which its F2 F3 records are accepted.
     QByteArray m_recordSource;
+    // The records were asked for by an archive export, not a synchronisation.
+    bool m_recordForExport = false;
     bool m_recordEnding = false;
     QTimer *m_recordTimer = nullptr;
 };

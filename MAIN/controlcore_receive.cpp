@@ -239,7 +239,9 @@ void ControlCore::handleDataReply(const SendType &sender, const QByteArray &data
         handleDecodedCoefficients(sender, data);
         break;
     case 0xF2:
-        if (data.size() >= 2 && byteAt(data, 1) == 0xF3)
+        if (data.size() < 2)
+            dropShort("record", data);
+        else if (byteAt(data, 1) == 0xF3)
             handleRecord(sender, data);
         break;
     default:
@@ -424,8 +426,17 @@ void ControlCore::handleRecord(const SendType &sender, const QByteArray &data)
         qCInfo(lcCore) << "record from" << sender.devId.toHex() << "not asked for; ignored";
         return;
     }
+    // Records of an export go only into its file, those of a synchronisation
+    // only to the device being synchronised.
+    const bool exporting = AllData::archiveExporting;
+    if (exporting != m_recordForExport) {
+        qCInfo(lcCore) << "record from" << sender.devId.toHex()
+                       << (exporting ? "asked for by a synchronisation during an export" : "after the export ended")
+                       << "ignored";
+        return;
+    }
     m_recordTimer->start(m_timing.recordWindowMs);
-    if (AllData::archiveExporting) {
+    if (exporting) {
         qCDebug(lcCore) << "打开文件夹";
         qint64 written = -1;
         qint64 size = -1;
@@ -468,7 +479,9 @@ void ControlCore::handleAcknowledgement(const SendType &sender, const QByteArray
     case 0xF0:
         if (status == 0x00)
             handleDisconnectAck(sender);
-        else if (status == 0x01 && data.size() >= 3 && byteAt(data, 2) == 0x7F)
+        else if (status == 0x01 && data.size() < 3)
+            dropShort("connect acknowledgement", data);
+        else if (status == 0x01 && byteAt(data, 2) == 0x7F)
             handleConnectAck(sender);
         break;
     case 0x00:

@@ -220,6 +220,7 @@ void ControlCore::noteRequestSent(const MessageCtl &msg)
         SendType host;
         if (findByIndex(msg.devIndex, &host)) {
             m_recordSource = host.devId;
+            m_recordForExport = AllData::archiveExporting;
             m_recordEnding = false;
             m_recordTimer->start(m_timing.recordWindowMs);
         }

@@ -82,6 +82,7 @@ bool PendingWrite::isReply(const QByteArray &check) const
 
 void PendingWrite::removeTarget(const SendType &type)
 {
+    qCDebug(lcComm) << "reply from" << type.portType << type.address << "target index" << message.targets.indexOf(type);
     message.targets.removeAll(type);
 }
 

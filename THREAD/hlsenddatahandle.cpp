@@ -164,7 +164,12 @@ void HLSendDatahandle::queueRequest(const SendMesStr &message)
             sendQueue.append(message);
             sendQueueKeys.append(key);
         }
-        qCDebug(lcComm) << "key" << key.toHex(' ') << "replaced" << found << "queued" << sendQueue.size();
+        if (!key.isEmpty()) {
+            qCDebug(lcComm) << "data.mid(18,3):" << key.toHex(' ') << found;
+            for (const QByteArray &queued : qAsConst(sendQueueKeys))
+                qCDebug(lcFrames) << "queued key" << queued.toHex(' ');
+        }
+        qCDebug(lcComm) << "replaced" << found << "queued" << sendQueue.size();
     }
     // Emitted without the mutex, so a direct connection can never deadlock.
     emit sigUpdateWrite(0);

@@ -93,6 +93,62 @@ private:
     QList<QMetaObject::Connection> m_direct;
 };
 
+// The moments the manager hands serial frames to the port, taken in the
+// communication thread from its frame dump. The simulated device's read times
+// lag behind them by however long a loaded machine keeps it from running, so
+// spacing is measured here and the device only confirms what reached the line.
+class WriteLog
+{
+public:
+    WriteLog()
+    {
+        clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("velorane.frames.debug=true"));
+        s_previous = qInstallMessageHandler(&WriteLog::handle);
+    }
+    ~WriteLog()
+    {
+        qInstallMessageHandler(s_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+
+    // Write times of this frame, oldest first.
+    static QList<qint64> times(const QByteArray &frame)
+    {
+        const QString text = QLatin1Char('"') + QString::fromLatin1(frame.toHex(' ')) + QLatin1Char('"');
+        QMutexLocker locker(&s_mutex);
+        QList<qint64> out;
+        for (const auto &w : qAsConst(s_writes))
+            if (w.second == text)
+                out << w.first;
+        return out;
+    }
+
+private:
+    static void clear()
+    {
+        QMutexLocker locker(&s_mutex);
+        s_writes.clear();
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (qstrcmp(context.category, "velorane.frames") != 0) {
+            s_previous(type, context, message);
+            return;
+        }
+        static const QString prefix = QStringLiteral("serial write ");
+        if (!message.startsWith(prefix))
+            return;   // other dumps stay quiet, as they are by default
+        const qint64 now = monotonicNs();
+        QMutexLocker locker(&s_mutex);
+        s_writes << qMakePair(now, message.mid(prefix.size()));
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QMutex s_mutex;
+    static inline QList<QPair<qint64, QString>> s_writes;
+};
+
 } // namespace
 
 class TestCommunication : public QObject
@@ -213,6 +269,7 @@ private slots:
         QVERIFY(!sim.portName().isEmpty());
         Recorder rec(manager);
         QVERIFY(openPort(rec, sim.portName()));
+        WriteLog log;
         const QByteArray id = SimDevice::deviceId();
         SendMesStr m;
         if (throughQueue) {
@@ -229,19 +286,25 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(rec.timeouts.size(), 1, 15000);
         QCOMPARE(rec.timeouts.first().frame, m.frame);
-        const QList<SimFrame> got = framesOf(sim, m.frame);
-        QCOMPARE(got.size(), 3);
+        const QList<qint64> writes = WriteLog::times(m.frame);
+        QCOMPARE(writes.size(), 3);
         const qint64 wait = (timeoutMs + (m.frame.size() * 10000 + 115199) / 115200) * qint64(1000000);
-        const qint64 slack = 20 * 1000000;   // the device may read late on a loaded machine
+        const qint64 rounding = 1000000;   // the timer counts whole milliseconds
         for (int i = 1; i < 3; ++i) {
-            const qint64 gap = got.at(i).ns - got.at(i - 1).ns;
-            QVERIFY2(gap >= wait - slack, qPrintable(QString("gap %1 ms").arg(gap / 1e6)));
+            const qint64 gap = writes.at(i) - writes.at(i - 1);
+            QVERIFY2(gap >= wait - rounding, qPrintable(QString("gap %1 ms").arg(gap / 1e6)));
             QVERIFY2(gap < wait + 400 * 1000000LL, qPrintable(QString("gap %1 ms").arg(gap / 1e6)));
         }
-        QMutexLocker locker(&rec.mutex);
-        QVERIFY(rec.timeoutNs.first() - got.first().ns >= 3 * wait - slack);
+        {
+            QMutexLocker locker(&rec.mutex);
+            const qint64 reported = rec.timeoutNs.first() - writes.first();
+            QVERIFY2(reported >= 3 * wait - rounding, qPrintable(QString("report after %1 ms").arg(reported / 1e6)));
+        }
+        // All three reached the device, and nothing follows the report.
+        QTRY_COMPARE(framesOf(sim, m.frame).size(), 3);
         QTest::qWait(timeoutMs);
         QCOMPARE(framesOf(sim, m.frame).size(), 3);
+        QCOMPARE(WriteLog::times(m.frame).size(), 3);
     }
 
     void giveUpDropsOnlyThatDevicesRequests()
@@ -265,6 +328,28 @@ private slots:
         QCOMPARE(framesOf(sim, b.frame).size(), 0);
     }
 
+    void requestQueuedDuringTheLastWaitWaitsForTheReport()
+    {
+        SimDevice &sim = startSim();
+        QVERIFY(!sim.portName().isEmpty());
+        Recorder rec(manager);
+        QVERIFY(openPort(rec, sim.portName()));
+        WriteLog log;
+        const SendMesStr a = request(hex("0a0b0c0d0e0f101112131415") + hex("0101000200"), 400);
+        const SendMesStr c = request(SimDevice::deviceId() + hex("0201007f"), 1000);
+        queue->queueRequest(a);
+        QTRY_COMPARE_WITH_TIMEOUT(WriteLog::times(a.frame).size(), 3, 5000);
+        queue->queueRequest(c);   // while the third transmission of A waits
+        QTRY_COMPARE_WITH_TIMEOUT(rec.payloads.size(), 1, 5000);
+        QCOMPARE(rec.payloads.first(), SimDevice::deviceId() + hex("f1027f"));
+        QCOMPARE(rec.timeouts.size(), 1);
+        QCOMPARE(rec.timeouts.first().frame, a.frame);
+        const QList<qint64> cWrites = WriteLog::times(c.frame);
+        QCOMPARE(cWrites.size(), 1);
+        QMutexLocker locker(&rec.mutex);
+        QVERIFY(cWrites.first() >= rec.timeoutNs.first());
+    }
+
     void requestWithoutReplyGoesOutAtOnce()
     {
         SimDevice &sim = startSim({"--trace-tx", "--delay", "300"});
@@ -272,14 +357,17 @@ private slots:
         Recorder rec(manager);
         QVERIFY(openPort(rec, sim.portName()));
         const SendMesStr a = request(SimDevice::deviceId() + hex("0101000200"), 1000);
-        queue->queueRequest(a);
-        QTRY_COMPARE(framesOf(sim, a.frame).size(), 1);
         const SendPack poll = pack(hex("ffe3"), false);
         SendType type;
         type.portType = QStringLiteral("SERIAL_PORT");
+        // Posted to the manager after the wake-up for the first request, so it
+        // reaches the manager while the first waits, however late this thread runs.
+        queue->queueRequest(a);
         QMetaObject::invokeMethod(queue, "onDisposeData", Qt::QueuedConnection, Q_ARG(SendType, type),
                                   Q_ARG(SendPack, poll));
+        QTRY_COMPARE(framesOf(sim, a.frame).size(), 1);
         QTRY_COMPARE(framesOf(sim, poll.frame).size(), 1);
+        QVERIFY(framesOf(sim, a.frame).first().ns <= framesOf(sim, poll.frame).first().ns);
         QTRY_VERIFY(replySentNs(sim, quint8(a.check.at(3))) > 0);
         // Written while the first request still waited for its reply.
         QVERIFY(framesOf(sim, poll.frame).first().ns < replySentNs(sim, quint8(a.check.at(3))));
@@ -355,6 +443,7 @@ private slots:
         QVERIFY(sim.command("group 2 0"));   // the third member never hears the group
         Recorder rec(manager);
         QVERIFY(openPort(rec, sim.portName()));
+        WriteLog log;
         QByteArray group(12, char(0xff));
         group[0] = 4;
         SendMesStr m = request(group + hex("08010001"), 1000);
@@ -366,8 +455,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sim.requests().size(), 2, 5000);
         const SimFrame first = sim.requests().at(0);
         const SimFrame copy = sim.requests().at(1);
-        const qint64 after = copy.ns - first.ns;
-        QVERIFY2(after >= 1960 * 1000000LL && after < 2800 * 1000000LL, qPrintable(QString::number(after / 1e6)));
+        QCOMPARE(first.bytes, m.frame);
+        const QList<qint64> firstWrites = WriteLog::times(first.bytes);
+        const QList<qint64> copyWrites = WriteLog::times(copy.bytes);
+        QCOMPARE(firstWrites.size(), 1);
+        QCOMPARE(copyWrites.size(), 1);
+        const qint64 after = copyWrites.first() - firstWrites.first();
+        QVERIFY2(after >= 1999 * 1000000LL && after < 2800 * 1000000LL, qPrintable(QString::number(after / 1e6)));
         QCOMPARE(copy.address(), SimDevice::deviceId(2));
         QCOMPARE(copy.payload().mid(12), hex("08010001"));
         QVERIFY(copy.sumOk);
@@ -445,10 +539,12 @@ private slots:
         }
         const SendMesStr c = request(id + hex("08010001"), 150);
         queue->queueRequest(c);
-        QTest::qWait(700);
+        // Reported after three waits; a re-send of the first would have come before.
+        QTRY_COMPARE_WITH_TIMEOUT(rec.timeouts.size(), 1, 10000);
+        QCOMPARE(rec.timeouts.first().frame, c.frame);   // only the new one, written to nothing
+        QTest::qWait(100);
         QCOMPARE(sim.requests().size(), 1);    // neither a re-send nor the new request
-        QCOMPARE(rec.timeouts.size(), 1);      // only the new one, written to nothing
-        QCOMPARE(rec.timeouts.first().frame, c.frame);
+        QCOMPARE(rec.timeouts.size(), 1);
         QVERIFY(sim.command("silent off"));
         QVERIFY(openPort(rec, sim.portName()));
         queue->queueRequest(request(id + hex("0201007f"), 1000));

@@ -431,6 +431,9 @@ private slots:
         QCOMPARE(rec->initdata, 0);
         QCOMPARE(rec->count(hex("f17f01")), 1);   // it was offline: accepted again
         QCOMPARE(rec->count(hex("fff20001")), 1);
+        const auto readAll = rec->withCommand(hex("fff200"));
+        QVERIFY(readAll.first().pack.needAck);
+        QVERIFY(readAll.first().pack.frame.at(3) != char(0));   // numbered: it is answered
 
         // A second acknowledgement of the same connect is not accepted, and
         // a read request while one is outstanding asks nothing.
@@ -764,6 +767,7 @@ private slots:
             AllData::Lock lock;
             AllData::archiveFile = file;
         }
+        AllData::syncDevice = 2;   // left over from an earlier synchronisation
         AllData::archiveExporting = true;
         drv->send(102, 3, InA, 1);
         settle();
@@ -772,6 +776,9 @@ private slots:
         drv->receive(deviceId(1), hex("f2f3fe0300"));
         settle();
         AllData::archiveExporting = false;
+        // A late answer after the export ended is not a synchronisation.
+        drv->receive(deviceId(1), hex("f2f3da0108"));
+        settle();
         {
             AllData::Lock lock;
             AllData::archiveFile = nullptr;
@@ -906,6 +913,7 @@ private slots:
         QTest::newRow("connect ack") << hex("f1f001");
         QTest::newRow("FIR guard") << hex("f1fe01");
         QTest::newRow("data reply") << hex("f2");
+        QTest::newRow("record") << hex("f2f2");
         QTest::newRow("levels") << hex("f2f5010203");
         QTest::newRow("PEQ channel") << hex("f20400");
         QTest::newRow("PEQ bands") << hex("f2040000") + QByteArray(34, char(1));
@@ -1174,6 +1182,40 @@ private slots:
             QCOMPARE(rec->dataChanges.at(0).second.devIndex, 2);
             QCOMPARE(rec->dataChanges.at(1).second.devIndex, 3);
         }
+    }
+
+    void otherChannelsAreNotPropagated_data()
+    {
+        QTest::addColumn<TypeNumCH>("channel");
+        QTest::newRow("module 0x0A") << TypeNumCH{0x0A, 0x00};
+        QTest::newRow("beyond the record") << TypeNumCH{0xA3, 0x05};
+        QTest::newRow("unknown type") << TypeNumCH{0x07, 0x00};
+    }
+    void otherChannelsAreNotPropagated()
+    {
+        QFETCH(TypeNumCH, channel);
+        start();
+        AllData::connected = true;
+        AllData::currentDevice = 1;
+        {
+            AllData::Lock lock;
+            AllData::deviceTable.linkGroups[0].members = {1, 2};   // mode 0: volume follows
+        }
+        for (int c = 0; c < DeviceLimits::ChannelSlots; ++c) {
+            AllData::deviceTable[1].channels[c].linkGroup = 1;
+            AllData::deviceTable[1].channels[c].volume = 650;
+        }
+        AllData::deviceTable[1].channelLinks[0] = {StrDevCH{0, channel}, StrDevCH{0, InA}};
+        MessageCtl msg;
+        msg.CTL = 2;
+        msg.chType = channel;
+        msg.devIndex = 1;
+        drv->message("RECV_DATA", msg);
+        settle();
+        QVERIFY(core->IsLink(msg, 0));
+        for (int c = 0; c < DeviceLimits::ChannelSlots; ++c)
+            QCOMPARE(int(AllData::deviceTable[2].channels[c].volume), 0);
+        QCOMPARE(rec->dataChanges.size(), 1);   // the message itself only
     }
 
     void deviceLinkFollowsChannelLinksOfMembers()

@@ -142,6 +142,15 @@ private slots:
     {
         HLSendDatahandle *queue = HLSendDatahandle::getInstance();
         QSignalSpy updates(queue, &HLSendDatahandle::sigUpdateWrite);
+        // A direct receiver may take the queue's lock: the signal comes after it is released.
+        int lockedAtSignal = 0;
+        QObject context;
+        connect(queue, &HLSendDatahandle::sigUpdateWrite, &context, [&] {
+            if (SendQueue::sendQueueMutex.tryLock(2000))
+                SendQueue::sendQueueMutex.unlock();
+            else
+                ++lockedAtSignal;
+        }, Qt::DirectConnection);
         // The first request goes in flight (to a port that is not open) and
         // keeps the manager busy; the others wait in the queue.
         queue->queueRequest(message(id(9) + QByteArray::fromHex("0101000200"), 60000));
@@ -160,6 +169,7 @@ private slots:
         QCOMPARE(q.at(0).timeoutMs, 400);
         QCOMPARE(q.at(1).frame, b.frame);
         QCOMPARE(updates.size(), 4);
+        QCOMPARE(lockedAtSignal, 0);
         {
             QMutexLocker locker(&SendQueue::sendQueueMutex);
             QCOMPARE(SendQueue::sendQueueKeys.size(), SendQueue::sendQueue.size());
