@@ -62,8 +62,10 @@ void PendingWrite::set(const SendMesStr &data, quint8 n)
     message = data;
     if (message.frame.isEmpty() || message.type.portType.isEmpty())
         retries = 0;
-    qCDebug(lcComm) << "测试数据" << message.frame.toHex(' ') << message.type.portType << message.timeoutMs
-                    << message.check.toHex(' ');
+    // The frame itself only with the frames category on: one dump per request
+    // would flood the log while levels stream.
+    qCDebug(lcComm) << "测试数据" << message.frame.size() << "bytes" << message.type.portType << message.timeoutMs;
+    qCDebug(lcFrames) << "测试数据" << message.frame.toHex(' ') << message.check.toHex(' ');
 }
 
 bool PendingWrite::take(SendMesStr &out)
