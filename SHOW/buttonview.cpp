@@ -70,13 +70,8 @@ void ButtonView::createDialogs()
         state = false;
     loadSaveDialog = new Load_Save(this);
     upgradeDialog = new Upgrade(this);
-    passwordDialog = new Password(nullptr);
-    passwordDialog->setWindowModality(Qt::WindowModal);
-    passwordDialog->hide();
-    passwordDialog->setSwitchChecked(false);
-    progressDialog = new DocProgressbar(nullptr);
-    progressDialog->setWindowTitle(QStringLiteral("DocProgressbar"));
-    progressDialog->hide();
+    passwordDialog = Password::createForOperator();
+    progressDialog = DocProgressbar::createHidden();
     styleLanguageButtons();
 }
 

@@ -29,3 +29,11 @@ void DocProgressbar::mousePressEvent(QMouseEvent *event)
 {
     Q_UNUSED(event)
 }
+
+DocProgressbar *DocProgressbar::createHidden()
+{
+    auto *dialog = new DocProgressbar(nullptr);
+    dialog->setWindowTitle(QStringLiteral("DocProgressbar"));
+    dialog->hide();
+    return dialog;
+}

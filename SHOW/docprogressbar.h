@@ -14,6 +14,8 @@ class DocProgressbar : public QDialog
 
 public:
     explicit DocProgressbar(QWidget *parent = nullptr);
+    // The owners' shared form: no parent, titled "DocProgressbar", hidden until used.
+    static DocProgressbar *createHidden();
     ~DocProgressbar() override;
 
     void setValue(int value);

@@ -18,14 +18,9 @@ Function::Function(QWidget *parent) : QWidget(parent), ui(new Ui::Function)
     presetDialog = new Load_Save(this);
     upgradeDialog = new Upgrade(this);
 
-    passwordDialog = new Password(nullptr);
-    passwordDialog->setWindowModality(Qt::WindowModal);
-    passwordDialog->hide();
-    passwordDialog->setSwitchChecked(false);
+    passwordDialog = Password::createForOperator();
 
-    progressDialog = new DocProgressbar(nullptr);
-    progressDialog->setWindowTitle(QStringLiteral("DocProgressbar"));
-    progressDialog->hide();
+    progressDialog = DocProgressbar::createHidden();
 
     importTimer = new QTimer;
     connect(importTimer, &QTimer::timeout, this, &Function::updateProgressAndSendSignals);

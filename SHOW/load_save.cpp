@@ -8,11 +8,9 @@
 #include "logging.h"
 
 Load_Save::Load_Save(QWidget *parent)
-    : QDialog(parent), ui(new Ui::Load_Save), progressDialog(new DocProgressbar(nullptr)), exportTimer(new QTimer(this))
+    : QDialog(parent), ui(new Ui::Load_Save), progressDialog(DocProgressbar::createHidden()), exportTimer(new QTimer(this))
 {
     ui->setupUi(this);
-    progressDialog->setWindowTitle(QStringLiteral("DocProgressbar"));
-    progressDialog->hide();
     exportTimer->setInterval(400);
     init();
     hide();

@@ -201,3 +201,12 @@ bool Password::nativeEvent(const QByteArray &eventType, void *message, long *res
         return true;
     return QWidget::nativeEvent(eventType, message, result);
 }
+
+Password *Password::createForOperator()
+{
+    auto *dialog = new Password(nullptr);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->hide();
+    dialog->setSwitchChecked(false);
+    return dialog;
+}

@@ -18,6 +18,9 @@ class Password : public QWidget
 
 public:
     explicit Password(QWidget *parent = nullptr);
+    // The dialog as the toolbar page and the side panel keep it: no parent,
+    // window-modal, hidden, switch off.
+    static Password *createForOperator();
     ~Password() override;
 
     void initUi();

@@ -29,9 +29,7 @@ RackView::RackView(QWidget *parent) : QWidget(parent), ui(new Ui::RackView)
     ui->treeView->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    progressDialog = new DocProgressbar(nullptr);
-    progressDialog->setWindowTitle(QStringLiteral("DocProgressbar"));
-    progressDialog->hide();
+    progressDialog = DocProgressbar::createHidden();
 
     ui->pushButton_Clear->hide();
     connect(ui->treeView, &DTreeView::sigCurrentIndexChange, this, &RackView::onCurrentIndexChange);
