@@ -506,8 +506,14 @@ void DPeqDrawView::redraw()
     if (gridPixmap.isNull())
         return;
 
-    QPixmap pixmap = gridPixmap;
-    QPainter p(&pixmap);
+    // Painted over a copy of the grid in the pixmap of the last redraw: no
+    // new 1.8 MB buffer per drag step.
+    if (curvePixmap.size() != gridPixmap.size())
+        curvePixmap = QPixmap(gridPixmap.size());
+    QPainter p(&curvePixmap);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawPixmap(0, 0, gridPixmap);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRect plotClip(QPoint(plotLeft + 1, plotTop + 1),
                          QPoint(plotLeft + plotWidth - 1, plotTop + plotHeight - 1));
@@ -519,13 +525,22 @@ void DPeqDrawView::redraw()
         const double y0 = map.yOf(0);
         p.setPen(Qt::NoPen);
         for (int j = 0; j < bandCount; ++j) {
+            // A flat band has no area to fill.
+            const QVector<QPointF> &curve = bandCurves[j];
+            if (std::all_of(curve.begin(), curve.end(), [y0](const QPointF &pt) { return pt.y() == y0; }))
+                continue;
             p.setBrush(bandColours[j]);
-            p.drawPath(bandAreaPath(bandCurves[j], x0, x1, y0));
+            for (const QPolygonF &part : splitIntoSlabs(bandAreaPath(curve, x0, x1, y0), FillSlabWidth))
+                p.drawPolygon(part, Qt::OddEvenFill);
         }
     }
-    p.setPen(solidPen(Qt::green, 2));
+    // The green pen of width 2, stroked here so that its outline can be
+    // filled in slabs too.
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::green);
+    for (const QPolygonF &part : splitIntoSlabs(curveOutline(curvePath(totalCurve), 2), FillSlabWidth))
+        p.drawPolygon(part, Qt::WindingFill);
     p.setBrush(Qt::NoBrush);
-    p.drawPath(curvePath(totalCurve));
 
     p.setClipRect(rect());
     if (markerMode == 0)
@@ -534,8 +549,6 @@ void DPeqDrawView::redraw()
     drawMarkers(p);
     drawCaption(p);
     drawBypassText(p);
-    p.end();
-    curvePixmap = pixmap;
 }
 
 void DPeqDrawView::drawPolygonMarker(QPainter &painter, const QPointF &centre, int sides, int size)

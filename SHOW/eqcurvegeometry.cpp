@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QPainterPathStroker>
 #include <QtMath>
 
 namespace EqCurveGeometry {
@@ -296,34 +297,91 @@ CutPosition cutPosition(quint32 freq, int steps, quint32 rangeMin, quint32 range
     return p;
 }
 
-QPainterPath curvePath(const QVector<QPointF> &points)
+QPolygonF curvePath(const QVector<QPointF> &points)
 {
-    QPainterPath path;
+    QPolygonF line;
     if (points.isEmpty())
-        return path;
-    path.moveTo(points.first());
+        return line;
+    line.reserve(points.size());
+    line.append(points.first());
     double last = points.first().x();
     for (const QPointF &p : points) {
         if (p.x() > last) {
-            path.lineTo(p);
+            line.append(p);
             last = p.x();
         }
     }
-    return path;
+    return line;
 }
 
-QPainterPath bandAreaPath(const QVector<QPointF> &points, double x0, double x1, double y0)
+QPolygonF bandAreaPath(const QVector<QPointF> &points, double x0, double x1, double y0)
 {
-    QPainterPath path(QPointF(x1, y0));
-    path.lineTo(x0, y0);
+    QPolygonF area;
+    area.reserve(points.size() + 2);
+    area << QPointF(x1, y0) << QPointF(x0, y0);
     double last = x0;
     for (const QPointF &p : points) {
         if (p.x() > last) {
-            path.lineTo(p);
+            area.append(p);
             last = p.x();
         }
     }
-    return path;
+    return area;
+}
+
+QPolygonF curveOutline(const QPolygonF &line, qreal width)
+{
+    QPainterPath path;
+    path.addPolygon(line);
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::SquareCap);
+    stroker.setJoinStyle(Qt::BevelJoin);
+    return stroker.createStroke(path).toFillPolygon();
+}
+
+namespace {
+
+// Sutherland-Hodgman against one vertical line.
+QPolygonF clipAtX(const QPolygonF &in, double xb, bool keepRight)
+{
+    QPolygonF out;
+    const int n = in.size();
+    out.reserve(n + 4);
+    for (int i = 0; i < n; ++i) {
+        const QPointF &a = in[i];
+        const QPointF &b = in[(i + 1) % n];
+        const bool aIn = keepRight ? a.x() >= xb : a.x() <= xb;
+        const bool bIn = keepRight ? b.x() >= xb : b.x() <= xb;
+        if (aIn)
+            out.append(a);
+        if (aIn != bIn)
+            out.append(QPointF(xb, a.y() + (xb - a.x()) / (b.x() - a.x()) * (b.y() - a.y())));
+    }
+    return out;
+}
+
+} // namespace
+
+QVector<QPolygonF> splitIntoSlabs(const QPolygonF &polygon, int slabWidth)
+{
+    QVector<QPolygonF> parts;
+    if (polygon.size() < 3 || slabWidth <= 0)
+        return parts;
+    const QRectF box = polygon.boundingRect();
+    const qint64 first = qint64(std::floor(box.left() / slabWidth));
+    const qint64 last = qint64(std::floor(box.right() / slabWidth));
+    if (first == last) {
+        parts.append(polygon);
+        return parts;
+    }
+    for (qint64 k = first; k <= last; ++k) {
+        const double lo = double(k * slabWidth);
+        QPolygonF part = clipAtX(clipAtX(polygon, lo, true), lo + slabWidth, false);
+        if (part.size() >= 3)
+            parts.append(part);
+    }
+    return parts;
 }
 
 QPainterPath polygonPath(int sides, int size)

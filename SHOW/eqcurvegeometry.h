@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPoint>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -181,10 +182,24 @@ struct CutPosition
 CutPosition cutPosition(quint32 freq, int steps, quint32 rangeMin, quint32 rangeMax,
                         const EqResponse::PlotMapping &map);
 
-// Total curve: points that do not move right are skipped.
-QPainterPath curvePath(const QVector<QPointF> &points);
-// Area between a band curve and the 0 dB line, from x0 (freqMin) to x1 (freqMax).
-QPainterPath bandAreaPath(const QVector<QPointF> &points, double x0, double x1, double y0);
+// Total curve as a polyline: points that do not move right are skipped.
+QPolygonF curvePath(const QVector<QPointF> &points);
+// Outline of the area between a band curve and the 0 dB line, from x1
+// (freqMax) back to x0 (freqMin) and along the curve; filling closes it.
+QPolygonF bandAreaPath(const QVector<QPointF> &points, double x0, double x1, double y0);
+// Outline of the total curve's pen: width 2, square caps, bevel joins; fill
+// it with the winding rule.
+QPolygonF curveOutline(const QPolygonF &line, qreal width);
+
+// Qt's antialiasing rasterizer slows down with the square of the cells on
+// one scanline, and these outlines are as wide as the plot but only a few
+// pixels high. Filled in slabs of this width (cut on pixel edges, so no
+// pixel changes beyond rounding) a redraw takes half the time.
+constexpr int FillSlabWidth = 256;
+// The parts of the polygon in consecutive vertical slabs slabWidth wide;
+// each keeps the winding of the original inside its slab.
+QVector<QPolygonF> splitIntoSlabs(const QPolygonF &polygon, int slabWidth);
+
 // Regular polygon of the cut markers, flat edges top and bottom for 6 sides.
 QPainterPath polygonPath(int sides, int size);
 

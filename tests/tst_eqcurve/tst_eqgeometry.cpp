@@ -1,6 +1,9 @@
 // Layout, grid, hit test and drag step of the EQ curve, without a widget.
 #include <QtTest>
 
+#include <QImage>
+#include <QPainter>
+
 #include <cmath>
 
 #include "eqcurvegeometry.h"
@@ -99,6 +102,9 @@ private slots:
     void dragWithoutHorizontalMoveKeepsEveryFrequency();
     void cutSliderPositions();
     void pathsSkipPointsThatDoNotMoveRight();
+    void slabsKeepTheArea_data();
+    void slabsKeepTheArea();
+    void slabsDrawTheSamePicture();
     void cutMarkerIsAFlatHexagon();
 };
 
@@ -474,17 +480,100 @@ void TestEqCurveGeometry::cutSliderPositions()
 void TestEqCurveGeometry::pathsSkipPointsThatDoNotMoveRight()
 {
     const QVector<QPointF> points = {{10, 5}, {12, 6}, {12, 9}, {11, 1}, {15, 7}};
-    const QPainterPath curve = curvePath(points);
-    QCOMPARE(curve.elementCount(), 3);
-    QCOMPARE(QPointF(curve.elementAt(2)), QPointF(15, 7));
+    QCOMPARE(curvePath(points), QPolygonF({{10, 5}, {12, 6}, {15, 7}}));
     QVERIFY(curvePath({}).isEmpty());
+    // From freqMax back to freqMin along 0 dB, then the curve right of freqMin.
+    QCOMPARE(bandAreaPath(points, 11, 30, 20), QPolygonF({{30, 20}, {11, 20}, {12, 6}, {15, 7}}));
+}
 
-    const QPainterPath area = bandAreaPath(points, 11, 30, 20);
-    QCOMPARE(area.elementCount(), 4);
-    QCOMPARE(QPointF(area.elementAt(0)), QPointF(30, 20));
-    QCOMPARE(QPointF(area.elementAt(1)), QPointF(11, 20));
-    QCOMPARE(QPointF(area.elementAt(2)), QPointF(12, 6));
-    QCOMPARE(QPointF(area.elementAt(3)), QPointF(15, 7));
+void TestEqCurveGeometry::slabsKeepTheArea_data()
+{
+    QTest::addColumn<QPolygonF>("polygon");
+    QTest::addColumn<int>("parts");
+    QTest::newRow("inside one slab") << QPolygonF({{10, 10}, {200, 10}, {100, 50}}) << 1;
+    QTest::newRow("band area across the plot")
+        << QPolygonF({{1310, 170}, {40, 170}, {300, 140}, {600, 168}, {1000, 171}, {1300, 170}}) << 6;
+    QTest::newRow("edge on a slab border") << QPolygonF({{256, 0}, {600, 0}, {600, 30}, {256, 30}}) << 2;
+}
+
+void TestEqCurveGeometry::slabsKeepTheArea()
+{
+    QFETCH(QPolygonF, polygon);
+    QFETCH(int, parts);
+    const auto area = [](const QPolygonF &p) {
+        double a = 0;
+        for (int i = 0; i < p.size(); ++i) {
+            const QPointF &u = p[i];
+            const QPointF &v = p[(i + 1) % p.size()];
+            a += u.x() * v.y() - v.x() * u.y();
+        }
+        return a / 2;
+    };
+    const QVector<QPolygonF> slabs = splitIntoSlabs(polygon, FillSlabWidth);
+    QCOMPARE(slabs.size(), parts);
+    double sum = 0;
+    for (const QPolygonF &part : slabs) {
+        const QRectF box = part.boundingRect();
+        QVERIFY(std::floor(box.left() / FillSlabWidth) == std::floor((box.right() - 1e-9) / FillSlabWidth)
+                || box.width() < 1e-9);
+        sum += area(part);
+    }
+    QVERIFY(std::fabs(sum - area(polygon)) < 1e-9 * std::max(1.0, std::fabs(area(polygon))));
+}
+
+void TestEqCurveGeometry::slabsDrawTheSamePicture()
+{
+    // A band area and the stroked total curve as the redraw draws them, in
+    // one piece and in slabs: no pixel differs beyond rounding.
+    QVector<QPointF> curve;
+    QVector<QPointF> band;
+    const PlotMapping map = pageMapping();
+    for (int i = 0; i < EqResponse::AxisPoints; ++i) {
+        const float f = EqResponse::frequencyAt(i);
+        const double level = 6.0 / (1 + std::pow(std::log2(f / 300.0) * 2, 2));
+        curve.append(QPointF(map.xOf(f), map.yOf(level + 0.4 * std::sin(i / 9.0))));
+        band.append(QPointF(map.xOf(f), map.yOf(level)));
+    }
+    const QPolygonF area = bandAreaPath(band, map.xOf(17), map.xOf(23500), map.yOf(0));
+    const QPolygonF outline = curveOutline(curvePath(curve), 2);
+    QImage whole(1320, 350, QImage::Format_RGB32);
+    whole.fill(QColor(0, 60, 80));
+    QImage slabbed = whole;
+    {
+        QPainter p(&whole);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 120, 120, 150));
+        p.drawPolygon(area);
+        p.setPen(QPen(QBrush(Qt::green), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(curvePath(curve));
+    }
+    {
+        QPainter p(&slabbed);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 120, 120, 150));
+        for (const QPolygonF &part : splitIntoSlabs(area, FillSlabWidth))
+            p.drawPolygon(part, Qt::OddEvenFill);
+        p.setBrush(Qt::green);
+        for (const QPolygonF &part : splitIntoSlabs(outline, FillSlabWidth))
+            p.drawPolygon(part, Qt::WindingFill);
+    }
+    int differing = 0;
+    int largest = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const QColor a = whole.pixelColor(x, y);
+            const QColor b = slabbed.pixelColor(x, y);
+            const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                    std::abs(a.blue() - b.blue())});
+            differing += d > 0 ? 1 : 0;
+            largest = std::max(largest, d);
+        }
+    }
+    QVERIFY2(largest <= 3 && differing < 100,
+             qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(largest)));
 }
 
 void TestEqCurveGeometry::cutMarkerIsAFlatHexagon()
