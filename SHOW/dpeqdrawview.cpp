@@ -35,15 +35,6 @@ bool truncatedDb(float v, int &out)
     return true;
 }
 
-quint32 limited(quint32 v, quint32 min, quint32 max)
-{
-    if (v > max)
-        return max;
-    if (v < min)
-        return min;
-    return v;
-}
-
 } // namespace
 
 DPeqDrawView::DPeqDrawView(QWidget *parent) : QWidget(parent), dragTimer(new QTimer(this))
@@ -186,22 +177,22 @@ void DPeqDrawView::setGainDragRange(float max, float min)
 
 void DPeqDrawView::setBandFreqRange(uint max, uint min)
 {
-    bandFreqMax = limited(max, freqMin, freqMax);
-    bandFreqMin = limited(min, freqMin, freqMax);
+    bandFreqMax = limited<quint32>(max, freqMin, freqMax);
+    bandFreqMin = limited<quint32>(min, freqMin, freqMax);
     redrawIfReady();
 }
 
 void DPeqDrawView::setLowCutRange(uint max, uint min)
 {
-    lowCutMax = limited(max, freqMin, freqMax);
-    lowCutMin = limited(min, freqMin, freqMax);
+    lowCutMax = limited<quint32>(max, freqMin, freqMax);
+    lowCutMin = limited<quint32>(min, freqMin, freqMax);
     redrawIfReady();
 }
 
 void DPeqDrawView::setHighCutRange(uint max, uint min)
 {
-    highCutMax = limited(max, freqMin, freqMax);
-    highCutMin = limited(min, freqMin, freqMax);
+    highCutMax = limited<quint32>(max, freqMin, freqMax);
+    highCutMin = limited<quint32>(min, freqMin, freqMax);
     redrawIfReady();
 }
 

@@ -221,15 +221,6 @@ quint32 limitFrequency(float f, quint32 min, quint32 max)
     return std::clamp(quint32(std::floor(double(f) + 0.5)), min, max);
 }
 
-float limitValue(float v, float min, float max)
-{
-    if (v > max)
-        return max;
-    if (v < min)
-        return min;
-    return v;
-}
-
 DragResult dragStep(const DragInput &in)
 {
     DragResult r;
@@ -249,7 +240,7 @@ DragResult dragStep(const DragInput &in)
             if (in.dragFreq)
                 r.band.freq = limitFrequency(frequencyAtX(cx, in.map), lim.bandFreqMin, lim.bandFreqMax);
             if (in.dragGain && in.gainEnabled)
-                r.band.gain = limitValue(gainAtY(cy, in.map), lim.gainMin, lim.gainMax);
+                r.band.gain = limited(gainAtY(cy, in.map), lim.gainMin, lim.gainMax);
         } else if (in.selected == LowCutSelected) {
             r.target = DragResult::LowCut;
             r.cutFreq = limitFrequency(frequencyAtX(cx, in.map), lim.lowCutMin, lim.lowCutMax);
@@ -260,7 +251,7 @@ DragResult dragStep(const DragInput &in)
     } else if (in.buttons == Qt::RightButton && band && std::abs(dx) > 4) {
         r.target = DragResult::Band;
         r.band = in.band;
-        r.band.q = limitValue(in.pressQ + float(dx / 5) / 10.0f, lim.qMin, lim.qMax);
+        r.band.q = limited(in.pressQ + float(dx / 5) / 10.0f, lim.qMin, lim.qMax);
     }
     return r;
 }

@@ -164,7 +164,16 @@ float gainAtY(float y, const EqResponse::PlotMapping &map);
 // Limited, then rounded to the nearest hertz: truncating would lower a
 // frequency by 1 Hz on a purely vertical drag (2.71828 is a little below e).
 quint32 limitFrequency(float f, quint32 min, quint32 max);
-float limitValue(float v, float min, float max);
+// v limited to [min, max]: above max gives max, otherwise below min gives min.
+template <typename T>
+T limited(T v, T min, T max)
+{
+    if (v > max)
+        return max;
+    if (v < min)
+        return min;
+    return v;
+}
 
 // One coalesced drag step from the press and the latest move.
 DragResult dragStep(const DragInput &in);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dpeqdrawview.h"
+#include "eqpagecurve.h"
 
 namespace {
 
@@ -20,16 +21,8 @@ public:
 // and both cuts at family 1, order 8 (36 sections), band 5 selected.
 void setUpOutput(BenchCurve &v)
 {
+    setUpLikeThePeqPage(v);
     v.setReady(false);
-    v.setFreqLabels({20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000});
-    v.setDbLabels({18, 12, 6, 0, -6, -12, -18});
-    v.setFreqRange(23500, 17);
-    v.setLowCutRange(20000, 20);
-    v.setHighCutRange(20000, 20);
-    v.setBandFreqRange(20000, 20);
-    v.setGainDragRange(12, -12);
-    v.setDbRange(18, -18);
-    v.setBandCount(15);
     const quint8 types[15] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
     for (int i = 0; i < 15; ++i)
         v.setBand(i, float((i % 5) * 3 - 6), 0.7f + 0.3f * i, uint(40 * std::pow(1.45, i)), types[i], 1);

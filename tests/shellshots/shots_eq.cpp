@@ -4,26 +4,9 @@
 #include <QDir>
 
 #include "dpeqdrawview.h"
+#include "eqpagecurve.h"
 
 namespace {
-
-// The curve as the PEQ page builds it.
-void setUpLikeThePage(DPeqDrawView &v)
-{
-    v.setFreqLabels({20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000});
-    v.setDbLabels({18, 12, 6, 0, -6, -12, -18});
-    v.setReady(false);
-    v.setFreqRange(23500, 17);
-    v.setLowCutRange(20000, 20);
-    v.setHighCutRange(20000, 20);
-    v.setBandFreqRange(20000, 20);
-    v.setGainDragRange(12, -12);
-    v.setDbRange(18, -18);
-    v.setEqBypass(false);
-    v.setGradientBackground(true);
-    v.setBandCount(15);
-    v.setReady(true);
-}
 
 void save(QWidget &widget, const QString &outDir, const QString &name)
 {
@@ -36,7 +19,7 @@ void save(QWidget &widget, const QString &outDir, const QString &name)
 void shootEqCurve(const QString &outDir)
 {
     DPeqDrawView curve;
-    setUpLikeThePage(curve);
+    setUpLikeThePeqPage(curve);
     // An output: a low shelf, peaks and dips, a high shelf, one band off.
     const struct
     {

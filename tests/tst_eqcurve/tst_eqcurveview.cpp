@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "dpeqdrawview.h"
+#include "eqpagecurve.h"
 #include "eqtests.h"
 
 namespace {
@@ -50,23 +51,6 @@ public:
 
 using Setter = std::function<void(CurveProbe &)>;
 
-// What the PEQ page sets when it is built.
-void setUpLikeThePage(DPeqDrawView &v)
-{
-    v.setFreqLabels({20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000});
-    v.setDbLabels({18, 12, 6, 0, -6, -12, -18});
-    v.setReady(false);
-    v.setFreqRange(23500, 17);
-    v.setLowCutRange(20000, 20);
-    v.setHighCutRange(20000, 20);
-    v.setBandFreqRange(20000, 20);
-    v.setGainDragRange(12, -12);
-    v.setDbRange(18, -18);
-    v.setEqBypass(false);
-    v.setGradientBackground(true);
-    v.setBandCount(15);
-    v.setReady(true);
-}
 
 // The page's curve at its size, band 1 alone at 100 Hz, the others in a row
 // from 1 kHz, all at 0 dB; both cuts bypassed at 20 Hz and 20 kHz.
@@ -77,7 +61,7 @@ struct PageCurve
 
     PageCurve()
     {
-        setUpLikeThePage(view);
+        setUpLikeThePeqPage(view);
         view.setReady(false);
         view.setBand(0, 0.0f, 1.0f, 100, 0, 1);
         for (int i = 1; i < 15; ++i)
