@@ -111,6 +111,13 @@ private slots:
 private:
     void initUi();
     void connectViews();
+    void connectRack();
+    void connectLinkManager();
+    void connectSidePanel();
+    void connectToolbar();
+    void connectKeyLock();
+    void connectChannelPages();
+    void connectHomePage();
     void showLockMessage();
 
     Ui_MainWindow *ui;

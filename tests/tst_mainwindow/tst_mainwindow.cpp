@@ -98,8 +98,9 @@ SendType device(int devIndex, const QByteArray &devId, const QString &name = QSt
     return type;
 }
 
-// The window's view connections, in its order. Each check removes the
-// connection it looks for, so every row gets a window of its own.
+// The window's view connections, grouped as the window makes them. Each
+// check removes the connection it looks for, so every row gets a window of
+// its own.
 using ViewCheck = std::function<bool(MainWindow &, const Form &)>;
 struct ViewRow
 {
@@ -115,54 +116,61 @@ const QList<ViewRow> &viewRows()
     using FN = Function;
     using LV = LinkView;
     static const QList<ViewRow> table = {
-        {"1 rack network connect", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect_UDP, &w, &MW::onConnect); }},
-        {"2 panel adds a rack", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddRack, f.widget_list, &RV::onAddRack); }},
-        {"3 panel adds a device", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddDev, f.widget_list, &RV::onAddDev2); }},
-        {"4 panel deletes a device", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDelDev, f.widget_list, &RV::onDelDev); }},
-        {"5 input link refreshes", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_IN, &w, &MW::CopyData_IN); }},
-        {"6 output link refreshes", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_OUT, &w, &MW::CopyData_IN); }},
-        {"7 panel overlay text", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigSetTooltip, &w, &MW::onSetTooltip); }},
-        {"8 toolbar overlay text", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigSetTooltip, &w, &MW::onSetTooltip); }},
-        {"9 rack overlay text", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigSetTooltip, &w, &MW::onSetTooltip); }},
-        {"10 scan spinner", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigScan, &w, &MW::onSetScan); }},
-        {"11 panel page change", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigchangepage, &w, &MW::changepage); }},
-        {"12 page selector", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_page, &CPage::sigchangepage, &w, &MW::changepage); }},
-        {"13 key lock", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigKeyState, &w, &MW::setKeyState); }},
-        {"14 panel messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataChange, &w, &MW::sigDataChange); }},
-        {"15 toolbar messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataChange, &w, &MW::sigDataChange); }},
-        {"16 rack messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigDataChange, &w, &MW::sigDataChange); }},
-        {"17 link manager shown", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigLinkView, &w, &MW::Linkview); }},
-        {"18 scan request relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect, &w, &MW::sigUdpConnect); }},
-        {"19 next buttons relayed", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigNextbtn, f.PEQ, &PeqView::sigNextbtnstate); }},
-        {"20 FIR page toggles", [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::changePEQ, &w, &MW::pageslot); }},
-        {"21 PEQ page toggles", [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::changePEQ, &w, &MW::pageslot); }},
-        {"22 EQ reload", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::EQchange, f.PEQ, &PeqView::initdata); }},
-        {"23 PEQ messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::sigDataChange, &w, &MW::sigDataChange); }},
-        {"24 FIR messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::sigDataChange, &w, &MW::sigDataChange); }},
-        {"25 Home messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigDataChange, &w, &MW::sigDataChange); }},
-        {"26 link messages relayed", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::sigDataChange, &w, &MW::sigDataChange); }},
-        {"27 link group added", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::addRackView, &w, &MW::addRackView); }},
-        {"28 link group deleted", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::delRackView, &w, &MW::delRackView); }},
-        {"29 link group renamed", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::RacknameChange, &w, &MW::ChangeRackView); }},
-        {"30 device moved", [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigAddMulticast, f.widget_list, &RV::SwitchItem); }},
-        {"31 host moved up", [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigMainMulticast, f.widget_list, &RV::SwitchItemMain); }},
-        {"32 language switch", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::languageChange, &w, &MW::action_Language); }},
-        {"33 strips reload", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigMuteChange, f.Mainpage, &Monitorpage::initMonitor); }},
-        {"34 panel data init", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataInit, &w, &MW::init); }},
-        {"35 toolbar data init", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataInit, &w, &MW::init); }},
-        {"36 device state to the rack", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DSPstate, f.widget_list, &RV::setDeviceState); }},
-        {"37 strip EQ click", [](MW &, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigEqClick, f.widget_button, &BV::SigleChagePage); }},
-        {"38 rack clear relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearRackView); }},
-        {"39 rack clear empties the links", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearListView); }},
-        {"40 level close relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevel); }},
-        {"41 level close slot", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevelSlot); }},
-        {"42 deleted device leaves the links", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, w.linkManager(), &LV::DelLinkDev); }},
-        {"43 deleted device renumbers", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, &w, &MW::resetListNum); }},
-        {"44 upgrade closes the transports", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigCommunicationClose, &w, &MW::sigCommunicationClose); }},
-        {"45 upgrade re-detects", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::initSerial, &w, &MW::initSeriral); }},
-        {"46 document data to the rack", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DocDataSend, f.widget_list, &RV::SendData); }},
-        {"47 login key state to the panel", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget_button, &BV::sigKeyState_F); }},
-        {"48 login key state to the toolbar", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget, &FN::sigKeyState_F); }},
+        // The rack.
+        {"rack edits are relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigDataChange, &w, &MW::sigDataChange); }},
+        {"rack scan is relayed to the controller", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect, &w, &MW::sigUdpConnect); }},
+        {"rack scan shows the spinner", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigScan, &w, &MW::onSetScan); }},
+        {"rack network connect arms the detection timer", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect_UDP, &w, &MW::onConnect); }},
+        {"rack overlay text is shown", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigSetTooltip, &w, &MW::onSetTooltip); }},
+        {"rack Links button opens the link manager", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigLinkView, &w, &MW::Linkview); }},
+        {"device state reaches the rack", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DSPstate, f.widget_list, &RV::setDeviceState); }},
+        {"document data reaches the rack", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DocDataSend, f.widget_list, &RV::SendData); }},
+        {"rack clear is relayed to the controller", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearRackView); }},
+        {"rack clear empties the link groups", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearListView); }},
+        {"deleted device leaves the link manager", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, w.linkManager(), &LV::DelLinkDev); }},
+        {"deleted device renumbers the list", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, &w, &MW::resetListNum); }},
+        // The link manager.
+        {"link manager edits are relayed", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::sigDataChange, &w, &MW::sigDataChange); }},
+        {"new link group appears in the rack", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::addRackView, &w, &MW::addRackView); }},
+        {"deleted link group leaves the rack", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::delRackView, &w, &MW::delRackView); }},
+        {"renamed link group is renamed in the rack", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::RacknameChange, &w, &MW::ChangeRackView); }},
+        {"linked device moves to its group in the rack", [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigAddMulticast, f.widget_list, &RV::SwitchItem); }},
+        {"link host moves to the top of its group", [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigMainMulticast, f.widget_list, &RV::SwitchItemMain); }},
+        // The side panel.
+        {"panel edits are relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataChange, &w, &MW::sigDataChange); }},
+        {"panel overlay text is shown", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigSetTooltip, &w, &MW::onSetTooltip); }},
+        {"panel changes the page", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigchangepage, &w, &MW::changepage); }},
+        {"panel switches the language", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::languageChange, &w, &MW::action_Language); }},
+        {"panel input link reloads the pages", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_IN, &w, &MW::CopyData_IN); }},
+        {"panel output link reloads the pages", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_OUT, &w, &MW::CopyData_IN); }},
+        {"panel data init reloads the pages", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataInit, &w, &MW::init); }},
+        {"panel adds a rack group", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddRack, f.widget_list, &RV::onAddRack); }},
+        {"panel adds a device to the rack", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddDev, f.widget_list, &RV::onAddDev2); }},
+        {"panel deletes the rack's current device", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDelDev, f.widget_list, &RV::onDelDev); }},
+        // The toolbar.
+        {"toolbar edits are relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataChange, &w, &MW::sigDataChange); }},
+        {"toolbar overlay text is shown", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigSetTooltip, &w, &MW::onSetTooltip); }},
+        {"toolbar data init reloads the pages", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataInit, &w, &MW::init); }},
+        {"toolbar level close is relayed to the controller", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevel); }},
+        {"toolbar level close reaches the window's slot", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevelSlot); }},
+        {"upgrade closes the transports", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigCommunicationClose, &w, &MW::sigCommunicationClose); }},
+        {"upgrade restarts serial detection", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::initSerial, &w, &MW::initSeriral); }},
+        // The key lock.
+        {"toolbar key lock locks the pages", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigKeyState, &w, &MW::setKeyState); }},
+        {"login key state reaches the panel", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget_button, &BV::sigKeyState_F); }},
+        {"login key state reaches the toolbar", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget, &FN::sigKeyState_F); }},
+        // The page selector and the channel pages.
+        {"page selector changes the page", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_page, &CPage::sigchangepage, &w, &MW::changepage); }},
+        {"PEQ edits are relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::sigDataChange, &w, &MW::sigDataChange); }},
+        {"FIR edits are relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::sigDataChange, &w, &MW::sigDataChange); }},
+        {"FIR page toggles to the PEQ page", [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::changePEQ, &w, &MW::pageslot); }},
+        {"PEQ page toggles to the FIR page", [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::changePEQ, &w, &MW::pageslot); }},
+        {"PEQ next buttons follow the channel", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigNextbtn, f.PEQ, &PeqView::sigNextbtnstate); }},
+        {"EQ reload reaches the PEQ page", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::EQchange, f.PEQ, &PeqView::initdata); }},
+        // The Home page.
+        {"Home edits are relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigDataChange, &w, &MW::sigDataChange); }},
+        {"received values reload the Home strips", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigMuteChange, f.Mainpage, &Monitorpage::initMonitor); }},
+        {"Home EQ click reaches the panel", [](MW &, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigEqClick, f.widget_button, &BV::SigleChagePage); }},
     };
     return table;
 }
