@@ -38,51 +38,56 @@ CommunicationExecute *comm()
     return CommunicationExecute::getInstance();
 }
 
-// The composition root's connections, in its order. Each check removes the
-// connection it looks for, so every row gets a bridge of its own.
+// The composition root's connections, grouped as it makes them. Each check
+// removes the connection it looks for, so every row gets a bridge of its own.
 const QList<Row> &rows()
 {
     using MW = MainWindow;
     using CC = ControlCore;
     using CE = CommunicationExecute;
     static const QList<Row> table = {
-        {"1 view messages to the controller", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigDataChange, b.core(), &CC::onMessageHandle); }},
-        {"2 requests to the send queue", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigDisposeData, HLSendDatahandle::getInstance(), &HLSendDatahandle::onDisposeData); }},
-        {"3 port status to the window", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigDeviceStatus, b.window(), &MW::onDeviceStatus); }},
-        {"4 window requests relayed", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigDisposeData, b.core(), &CC::sigDisposeData); }},
-        {"5 payloads to the controller", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigReadyRead, b.core(), &CC::onReadyRead); }},
-        {"6 write timeouts to the window", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigWriteTimeout, b.window(), &MW::onDeviceTimeout); }},
-        {"7 save request relayed", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigSaveData, b.window(), &MW::sigSaveData); }},
-        {"8 manager's link loss", [](CBridge &b) { return QObject::disconnect(comm(), &CE::closeDetection, b.window(), &MW::closeConnect); }},
-        {"9 controller's link loss", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::closeDetection, b.window(), &MW::closeConnect); }},
-        {"10 window closes the transports", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigCommunicationClose, comm(), &CE::Close); }},
-        {"11 controller closes the transports", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigCommunicationClose, comm(), &CE::Close); }},
-        {"12 received values to the window", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigDataChange, b.window(), &MW::onMessageHandle); }},
-        {"13 full read refreshes the pages", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::initdata, b.window(), &MW::init); }},
-        {"14 announced devices", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigUpdateListView, b.window(), &MW::onUpdateListView); }},
-        {"15 device names", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::ListViewIDchange, b.window(), &MW::ChangeListName); }},
-        {"16 level reset", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigClearLevel, b.window(), &MW::clearLevel); }},
-        {"17 connect by endpoint", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigConnect, b.core(), &CC::onConnectDev); }},
-        {"18 controller's overlay text", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigSetTooltip, b.window(), &MW::onSetTooltip); }},
-        {"19 read progress", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigSetPross, b.window(), &MW::onSetPross); }},
-        {"20 device state relayed", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::DSPstate, b.window(), &MW::DSPstate); }},
-        {"21 network timer", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigUdpTimerStart, b.core(), &CC::onUdpTimerStart); }},
-        {"22 raw sender", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigSenderData, b.core(), &CC::onSenderData); }},
-        {"23 send counter", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigClearSendNum, b.core(), &CC::onClearSendNum); }},
-        {"24 scan request", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigUdpConnect, b.core(), &CC::onUdpConnect); }},
-        {"25 serial open", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::siginitSerial, comm(), &CE::onDeviceInit); }},
-        {"26 network open", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::siginitNetwork, comm(), &CE::onUdpSocketInit); }},
-        {"27 broadcast open", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::siginitUdpBroad, comm(), &CE::onUdpBroadcastSocketInit); }},
-        {"28 broadcast close", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigudpBroadcastSocketClose, comm(), &CE::onudpBroadcastSocketClose); }},
-        {"29 login shows the window", [](CBridge &b) { return QObject::disconnect(b.loginView(), &login::sigShowMainWindow, &b, &CBridge::onShowMainWindow); }},
-        {"30 login key state relayed", [](CBridge &b) { return QObject::disconnect(b.loginView(), &login::sigKeyState, b.window(), &MW::sigKeyState_F); }},
-        {"31 login closes the transports", [](CBridge &b) { return QObject::disconnect(b.loginView(), &login::sigCommunicationClose, b.window(), &MW::sigCommunicationClose); }},
-        {"32 login re-detection", [](CBridge &b) { return QObject::disconnect(b.loginView(), &login::initSerial, b.window(), &MW::initSeriral); }},
-        {"33 heartbeat stop", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigCloseHeart, b.core(), &CC::onCloseHeart); }},
-        {"34 rack clear", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::clearRackView, b.core(), &CC::clearRack); }},
-        {"35 level close", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::closeLevel, b.core(), &CC::clearRack); }},
-        {"36 document data relayed", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::DocDataSend, b.window(), &MW::DocDataSend); }},
-        {"37 port status to detection", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigDeviceStatus, b.core(), &CC::onDeviceStatus); }},
+        // The window's requests to the controller.
+        {"view edits reach the controller", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigDataChange, b.core(), &CC::onMessageHandle); }},
+        {"window's framed requests are relayed by the controller", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigDisposeData, b.core(), &CC::sigDisposeData); }},
+        {"connect by endpoint reaches the controller", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigConnect, b.core(), &CC::onConnectDev); }},
+        {"detection timer start reaches the controller", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigUdpTimerStart, b.core(), &CC::onUdpTimerStart); }},
+        {"raw send reaches the controller", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigSenderData, b.core(), &CC::onSenderData); }},
+        {"send counter reset reaches the controller", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigClearSendNum, b.core(), &CC::onClearSendNum); }},
+        {"scan request reaches the controller", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigUdpConnect, b.core(), &CC::onUdpConnect); }},
+        {"heartbeat stop reaches the controller", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigCloseHeart, b.core(), &CC::onCloseHeart); }},
+        {"rack clear reaches the controller", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::clearRackView, b.core(), &CC::clearRack); }},
+        {"level close reaches the controller", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::closeLevel, b.core(), &CC::clearRack); }},
+        // What the controller reports to the window.
+        {"controller's link loss reaches the window", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::closeDetection, b.window(), &MW::closeConnect); }},
+        {"received values reach the window", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigDataChange, b.window(), &MW::onMessageHandle); }},
+        {"full read reloads the pages", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::initdata, b.window(), &MW::init); }},
+        {"announced device reaches the rack", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigUpdateListView, b.window(), &MW::onUpdateListView); }},
+        {"device name reaches the rack", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::ListViewIDchange, b.window(), &MW::ChangeListName); }},
+        {"disconnect clears the level meters", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigClearLevel, b.window(), &MW::clearLevel); }},
+        {"controller's overlay text is shown", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigSetTooltip, b.window(), &MW::onSetTooltip); }},
+        {"read-all reply shows the read progress", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigSetPross, b.window(), &MW::onSetPross); }},
+        {"device state reaches the rack", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::DSPstate, b.window(), &MW::DSPstate); }},
+        {"controller's document data is relayed to the rack", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::DocDataSend, b.window(), &MW::DocDataSend); }},
+        // The communication manager and the window.
+        {"port status reaches the window", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigDeviceStatus, b.window(), &MW::onDeviceStatus); }},
+        {"given-up request marks the device offline", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigWriteTimeout, b.window(), &MW::onDeviceTimeout); }},
+        {"manager's save request is relayed", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigSaveData, b.window(), &MW::sigSaveData); }},
+        {"manager's link loss reaches the window", [](CBridge &b) { return QObject::disconnect(comm(), &CE::closeDetection, b.window(), &MW::closeConnect); }},
+        {"window closes the transports", [](CBridge &b) { return QObject::disconnect(b.window(), &MW::sigCommunicationClose, comm(), &CE::Close); }},
+        // The controller, the send queue and the transports.
+        {"controller's requests reach the send queue", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigDisposeData, HLSendDatahandle::getInstance(), &HLSendDatahandle::onDisposeData); }},
+        {"received payloads reach the controller", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigReadyRead, b.core(), &CC::onReadyRead); }},
+        {"controller closes the transports", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigCommunicationClose, comm(), &CE::Close); }},
+        {"controller opens a serial port", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::siginitSerial, comm(), &CE::onDeviceInit); }},
+        {"controller opens the network socket", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::siginitNetwork, comm(), &CE::onUdpSocketInit); }},
+        {"controller opens the broadcast socket", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::siginitUdpBroad, comm(), &CE::onUdpBroadcastSocketInit); }},
+        {"controller closes the broadcast socket", [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigudpBroadcastSocketClose, comm(), &CE::onudpBroadcastSocketClose); }},
+        {"port status reaches detection", [](CBridge &b) { return QObject::disconnect(comm(), &CE::sigDeviceStatus, b.core(), &CC::onDeviceStatus); }},
+        // The login window.
+        {"login shows the main window", [](CBridge &b) { return QObject::disconnect(b.loginView(), &login::sigShowMainWindow, &b, &CBridge::onShowMainWindow); }},
+        {"login key state reaches the window", [](CBridge &b) { return QObject::disconnect(b.loginView(), &login::sigKeyState, b.window(), &MW::sigKeyState_F); }},
+        {"login closes the transports", [](CBridge &b) { return QObject::disconnect(b.loginView(), &login::sigCommunicationClose, b.window(), &MW::sigCommunicationClose); }},
+        {"login restarts serial detection", [](CBridge &b) { return QObject::disconnect(b.loginView(), &login::initSerial, b.window(), &MW::initSeriral); }},
     };
     return table;
 }
@@ -156,6 +161,7 @@ void TestCBridge::connection()
 {
     QFETCH(int, row);
     QFETCH(bool, loginFirst);
+    QCOMPARE(rows().size(), 37);
     if (loginFirst)
         setIni(QStringLiteral("PASSWORD"), QStringLiteral("secret-0"));
     CBridge bridge;
