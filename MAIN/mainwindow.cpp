@@ -57,9 +57,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     if (!IniConfig::readValue(settingsFile, QStringLiteral("titleName"), stored) || stored.isEmpty())
         IniConfig::writeValue(settingsFile, QStringLiteral("titleName"), defaultTitle);
     // The key only seeds the login window's title; this window keeps its own.
-    titleText = defaultTitle;
-    setWindowTitle(titleText);
-    ui->label_Name->setText(titleText);
+    setWindowTitle(defaultTitle);
+    ui->label_Name->setText(defaultTitle);
 
     if (DeviceRecord *record = currentRecord())
         AllData::applyStartValues(*record);
@@ -74,15 +73,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     keyLocked = false;
 
     progressDialog = new DocProgressbar(nullptr);
+    progressDialog->setObjectName(QStringLiteral("readProgress"));
     progressDialog->setWindowTitle(QStringLiteral("Loading"));
     progressDialog->hide();
-    progressTimer = new QTimer;
+    progressTimer = new QTimer(this);
+    progressTimer->setObjectName(QStringLiteral("progressTimer"));
     connect(progressTimer, &QTimer::timeout, this, &MainWindow::updateProgressAndSendSignals);
 }
 
 MainWindow::~MainWindow()
 {
-    delete progressTimer;
     delete progressDialog;
     delete linkView;
     delete ui;
@@ -94,6 +94,7 @@ void MainWindow::initUi()
     ui->widget_list->addGroup(QStringLiteral("Main Rack"));
 
     tipLabel = new QLabel(this);
+    tipLabel->setObjectName(QStringLiteral("tipLabel"));
     QFont font = tipLabel->font();
     font.setPointSize(20);
     font.setBold(true);
@@ -106,6 +107,7 @@ void MainWindow::initUi()
     setMinimumSize(1158, 700);
 
     tipTimer = new QTimer(this);
+    tipTimer->setObjectName(QStringLiteral("tipTimer"));
     connect(tipTimer, &QTimer::timeout, this, [this] {
         tipLabel->hide();
         tipTimer->stop();
@@ -124,6 +126,7 @@ void MainWindow::initUi()
     progressStep = 0;
 
     busyIndicator = new QProgressIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("busyIndicator"));
     busyIndicator->setColor(Qt::black);
     busyIndicator->setStyleSheet(QStringLiteral("background-color: rgba(0,0,0,200);"));
     busyIndicator->hide();

@@ -204,8 +204,9 @@ void TestCBridge::messagesReachTheWindow()
     emit bridge.core()->DSPstate(1, 2);
     QTRY_COMPARE(DTreeView::record(tree->treeModel()->item(0)->child(0)->index()).state, 2);
     emit bridge.core()->sigSetTooltip(QStringLiteral("Import failed"));
-    QTRY_VERIFY(window->overlay()->isVisibleTo(window));
-    QCOMPARE(window->overlay()->text(), QStringLiteral("Import failed"));
+    auto *overlay = window->findChild<QLabel *>("tipLabel");
+    QTRY_VERIFY(overlay->isVisibleTo(window));
+    QCOMPARE(overlay->text(), QStringLiteral("Import failed"));
 
     // From the communication manager's side.
     SendMesStr request;

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
@@ -30,7 +31,19 @@
 #include "testsupport.h"
 
 
-// The window's form, found by object names.
+// A window without a parent, by its object name.
+template <class T>
+T *topLevel(const QString &name)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == name)
+            return qobject_cast<T *>(window);
+    }
+    return nullptr;
+}
+
+// The window's form and its overlays, found by object names.
 struct Form
 {
     explicit Form(MainWindow *w)
@@ -52,6 +65,11 @@ struct Form
         PEQ = w->findChild<PeqView *>("PEQ");
         FIR = w->findChild<FirView *>("FIR");
         widget = w->findChild<Function *>("widget");
+        tipLabel = w->findChild<QLabel *>("tipLabel");
+        tipTimer = w->findChild<QTimer *>("tipTimer");
+        busyIndicator = w->findChild<QProgressIndicator *>("busyIndicator");
+        progressTimer = w->findChild<QTimer *>("progressTimer");
+        readProgress = topLevel<DocProgressbar>(QStringLiteral("readProgress"));
     }
     QWidget *centralwidget, *widget_title, *stackedWidget_MainPage;
     QGridLayout *gridLayout;
@@ -65,6 +83,11 @@ struct Form
     PeqView *PEQ;
     FirView *FIR;
     Function *widget;
+    QLabel *tipLabel;
+    QTimer *tipTimer;
+    QProgressIndicator *busyIndicator;
+    QTimer *progressTimer;
+    DocProgressbar *readProgress;
 };
 
 namespace {
@@ -277,19 +300,23 @@ void TestMainWindow::constructionWritesStartState()
     for (int slot = 0; slot < 20; ++slot)
         QCOMPARE(int(AllData::deviceOnline[slot]), 1);
 
-    QCOMPARE(Form(&window).stackedWidget_Main->currentIndex(), 0);
-    QCOMPARE(Form(&window).stackedWidget->currentIndex(), 0);
-    QVERIFY(Form(&window).widget_button->isVisibleTo(&window));
-    QVERIFY(!window.isKeyLocked());
-    QVERIFY(!window.overlay()->isVisibleTo(&window));
-    QVERIFY(!window.spinner()->isVisibleTo(&window));
-    QVERIFY(!window.progress()->isVisible());
-    QCOMPARE(window.progress()->windowTitle(), QStringLiteral("Loading"));
+    const Form form(&window);
+    QCOMPARE(form.stackedWidget_Main->currentIndex(), 0);
+    QCOMPARE(form.stackedWidget->currentIndex(), 0);
+    QVERIFY(form.widget_button->isVisibleTo(&window));
+    QVERIFY(!form.tipLabel->isVisibleTo(&window));
+    QVERIFY(!form.busyIndicator->isVisibleTo(&window));
+    QVERIFY(form.readProgress);
+    QVERIFY(!form.readProgress->isVisible());
+    QCOMPARE(form.readProgress->windowTitle(), QStringLiteral("Loading"));
     QVERIFY(!window.linkManager()->isVisible());
     QVERIFY(window.linkManager()->parent() == nullptr);
-    QCOMPARE(window.overlay()->geometry(), QRect(0, 0, 1200, 700));
-    QVERIFY(window.overlay()->font().bold());
-    QCOMPARE(window.overlay()->font().pointSize(), 20);
+    QCOMPARE(form.tipLabel->geometry(), QRect(0, 0, 1200, 700));
+    QVERIFY(form.tipLabel->font().bold());
+    QCOMPARE(form.tipLabel->font().pointSize(), 20);
+    // Not locked: a click on the page area shows no lock message.
+    leftClick(form.stackedWidget_Main, &window, QPoint(50, 50));
+    QCOMPARE(boxes.count(), 0);
 }
 
 void TestMainWindow::formHasItsObjectsInPlace()
@@ -461,7 +488,6 @@ void TestMainWindow::keyLockThroughToolbar()
     Password *password = ui->widget->password();
 
     emit password->sigKeyState(true);
-    QVERIFY(window.isKeyLocked());
     QVERIFY(!ui->stackedWidget_Main->isEnabled());
     QVERIFY(ui->widget_list->isEnabled());
     QVERIFY(ui->widget_page->isEnabled());
@@ -492,6 +518,8 @@ void TestMainWindow::keyLockThroughToolbar()
     QVERIFY(ui->stackedWidget_Main->isEnabled());
     QCOMPARE(sent.count(), 2);
     QCOMPARE(sent.at(1).at(1).value<MessageCtl>().refer, 1);
+    leftClick(ui->stackedWidget_Main, &window, QPoint(50, 50));
+    QCOMPARE(boxes.count(), 1);
     QVERIFY(ui->widget->findChild<QPushButton *>("pushButton_ug")->isEnabled());
 
     // The login window's key state sets the dialogs' switches, no button.
@@ -720,19 +748,20 @@ void TestMainWindow::newDeviceReachesRackAndLinkManager()
 void TestMainWindow::overlayShowsFiveSecondsFromLastMessage()
 {
     MainWindow window;
-    QLabel *overlay = window.overlay();
+    const Form form(&window);
+    QLabel *overlay = form.tipLabel;
     window.onSetTooltip(QStringLiteral("first"));
     QVERIFY(overlay->isVisibleTo(&window));
-    QCOMPARE(window.overlayTimer()->interval(), 5000);
+    QCOMPARE(form.tipTimer->interval(), 5000);
     QTest::qWait(1500);
     window.onSetTooltip(QStringLiteral("second"));
     QCOMPARE(overlay->text(), QStringLiteral("second"));
-    QVERIFY(window.overlayTimer()->remainingTime() > 4500);
+    QVERIFY(form.tipTimer->remainingTime() > 4500);
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisibleTo(&window), 10000);
     QVERIFY(clock.elapsed() >= 4500);  // a coarse timer may fire up to 5 % early
-    QVERIFY(!window.overlayTimer()->isActive());
+    QVERIFY(!form.tipTimer->isActive());
 }
 
 void TestMainWindow::scanSpinner()
@@ -741,7 +770,7 @@ void TestMainWindow::scanSpinner()
     QElapsedTimer clock;
     clock.start();
     emit Form(&window).widget_list->sigScan();
-    QProgressIndicator *spinner = window.spinner();
+    QProgressIndicator *spinner = Form(&window).busyIndicator;
     QVERIFY(spinner->isVisibleTo(&window));
     QVERIFY(spinner->isAnimated());
     QVERIFY(!spinner->isDisplayedWhenStopped());
@@ -767,17 +796,21 @@ void TestMainWindow::progressRun()
     MainWindow window;
     if (locked)
         window.setKeyState(true);
+    const Form form(&window);
     QList<int> values;
-    connect(window.progressStepTimer(), &QTimer::timeout, this, [&] { values << window.progress()->value(); });
-    window.onSetPross();
-    QVERIFY(window.progress()->isVisible());
-    QVERIFY(!Form(&window).stackedWidget_Main->isEnabled());
-    QCOMPARE(window.progressStepTimer()->interval(), 200);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.progressStepTimer()->isActive(), 8000);
-    QCOMPARE(values, QList<int>({30, 60, 90, 120, 150, 180, 210, 0}));
-    QVERIFY(!window.progress()->isVisible());
-    QCOMPARE(window.progressSteps(), 0);
-    QCOMPARE(Form(&window).stackedWidget_Main->isEnabled(), !locked);
+    connect(form.progressTimer, &QTimer::timeout, this, [&] { values << form.readProgress->value(); });
+    // The second run starts from the first step again.
+    for (int run = 0; run < 2; ++run) {
+        values.clear();
+        window.onSetPross();
+        QVERIFY(form.readProgress->isVisible());
+        QVERIFY(!form.stackedWidget_Main->isEnabled());
+        QCOMPARE(form.progressTimer->interval(), 200);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.progressTimer->isActive(), 8000);
+        QCOMPARE(values, QList<int>({30, 60, 90, 120, 150, 180, 210, 0}));
+        QVERIFY(!form.readProgress->isVisible());
+        QCOMPARE(form.stackedWidget_Main->isEnabled(), !locked);
+    }
 }
 
 void TestMainWindow::languageToggle_data()
