@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardItemModel>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTranslator>
@@ -18,6 +19,7 @@
 #include "buttonview.h"
 #include "cpage.h"
 #include "docprogressbar.h"
+#include "dtreeview.h"
 #include "firview.h"
 #include "function.h"
 #include "linkview.h"
@@ -121,14 +123,111 @@ SendType device(int devIndex, const QByteArray &devId, const QString &name = QSt
     return type;
 }
 
+// Helpers for the effect checks of the view connections below.
+DTreeView *rackTree(const Form &f)
+{
+    return f.widget_list->findChild<DTreeView *>("treeView");
+}
+
+QStringList rackGroups(const Form &f)
+{
+    QStringList titles;
+    QStandardItemModel *model = rackTree(f)->treeModel();
+    for (int g = 0; g < model->rowCount(); ++g)
+        titles << DTreeView::record(model->item(g)->index()).title;
+    return titles;
+}
+
+QList<STR_TREE_VIEW_INFO> rackDevices(const Form &f, const QString &group)
+{
+    QList<STR_TREE_VIEW_INFO> rows;
+    QStandardItemModel *model = rackTree(f)->treeModel();
+    for (int g = 0; g < model->rowCount(); ++g) {
+        QStandardItem *item = model->item(g);
+        if (DTreeView::record(item->index()).title != group)
+            continue;
+        for (int r = 0; r < item->rowCount(); ++r)
+            rows << DTreeView::record(item->child(r)->index());
+    }
+    return rows;
+}
+
+QStringList rackDeviceNames(const Form &f, const QString &group)
+{
+    QStringList names;
+    const QList<STR_TREE_VIEW_INFO> rows = rackDevices(f, group);
+    for (const STR_TREE_VIEW_INFO &row : rows)
+        names << row.name;
+    return names;
+}
+
+// Devices "Dev<slot>" listed and shown in the main rack, as if announced.
+void addDevices(MainWindow &w, const QList<int> &indexes)
+{
+    QList<SendType> list;
+    for (int slot : indexes)
+        list << device(slot, QByteArray(12, char(slot)));
+    {
+        AllData::Lock lock;
+        AllData::deviceList = list;
+    }
+    for (const SendType &type : qAsConst(list))
+        w.onUpdateListView(type);
+}
+
+// A view's edit leaves the window unchanged.
+template <class View>
+bool relaysEdits(MainWindow &w, View *view, void (View::*edit)(QString, MessageCtl))
+{
+    QSignalSpy relayed(&w, &MainWindow::sigDataChange);
+    MessageCtl msg;
+    msg.CTL = 7;
+    msg.refer = 11;
+    msg.devIndex = 3;
+    (view->*edit)(QStringLiteral("SEND_UI"), msg);
+    if (relayed.count() != 1 || relayed.at(0).at(0).toString() != QLatin1String("SEND_UI"))
+        return false;
+    const MessageCtl out = relayed.at(0).at(1).value<MessageCtl>();
+    return out.CTL == 7 && out.refer == 11 && out.devIndex == 3;
+}
+
+template <class View>
+bool showsOverlay(MainWindow &w, const Form &f, View *view, void (View::*tip)(QString))
+{
+    (view->*tip)(QStringLiteral("Please Scan"));
+    return f.tipLabel->isVisibleTo(&w) && f.tipLabel->text() == QLatin1String("Please Scan");
+}
+
+// The channel pages show the selected page's channel again.
+template <class View>
+bool reloadsPages(const Form &f, View *view, void (View::*reload)())
+{
+    const int other = (CPage::currentPage + 1) % 5;
+    f.PEQ->init(other);
+    f.FIR->init(other);
+    (view->*reload)();
+    return f.PEQ->channel() == CPage::currentPage && f.FIR->channel() == CPage::currentPage;
+}
+
+template <class Signal>
+bool windowEmitsOnce(MainWindow &w, Signal relayed, const std::function<void()> &trigger)
+{
+    QSignalSpy spy(&w, relayed);
+    trigger();
+    return spy.count() == 1;
+}
+
 // The window's view connections, grouped as the window makes them. Each
 // check removes the connection it looks for, so every row gets a window of
-// its own.
+// its own. The effect, where a row has one, emits the signal and tells
+// whether its receiver did what it is there for; rows without one end in
+// a slot that shows nothing yet.
 using ViewCheck = std::function<bool(MainWindow &, const Form &)>;
 struct ViewRow
 {
     const char *name;
     ViewCheck connected;
+    ViewCheck effect;
 };
 
 const QList<ViewRow> &viewRows()
@@ -140,60 +239,263 @@ const QList<ViewRow> &viewRows()
     using LV = LinkView;
     static const QList<ViewRow> table = {
         // The rack.
-        {"rack edits are relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigDataChange, &w, &MW::sigDataChange); }},
-        {"rack scan is relayed to the controller", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect, &w, &MW::sigUdpConnect); }},
-        {"rack scan shows the spinner", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigScan, &w, &MW::onSetScan); }},
-        {"rack network connect arms the detection timer", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect_UDP, &w, &MW::onConnect); }},
-        {"rack overlay text is shown", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigSetTooltip, &w, &MW::onSetTooltip); }},
-        {"rack Links button opens the link manager", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigLinkView, &w, &MW::Linkview); }},
-        {"device state reaches the rack", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DSPstate, f.widget_list, &RV::setDeviceState); }},
-        {"document data reaches the rack", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DocDataSend, f.widget_list, &RV::SendData); }},
-        {"rack clear is relayed to the controller", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearRackView); }},
-        {"rack clear empties the link groups", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearListView); }},
-        {"deleted device leaves the link manager", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, w.linkManager(), &LV::DelLinkDev); }},
-        {"deleted device renumbers the list", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, &w, &MW::resetListNum); }},
+        {"rack edits are relayed",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &f) { return relaysEdits(w, f.widget_list, &RV::sigDataChange); }},
+        {"rack scan is relayed to the controller",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect, &w, &MW::sigUdpConnect); },
+         [](MW &w, const Form &f) {
+             QSignalSpy relayed(&w, &MW::sigUdpConnect);
+             emit f.widget_list->sigConnect(QStringLiteral("COM"));
+             return relayed.count() == 1 && relayed.at(0).at(0).toString() == QLatin1String("COM");
+         }},
+        {"rack scan shows the spinner",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigScan, &w, &MW::onSetScan); },
+         [](MW &w, const Form &f) {
+             emit f.widget_list->sigScan();
+             return f.busyIndicator->isVisibleTo(&w) && f.busyIndicator->isAnimated();
+         }},
+        {"rack network connect arms the detection timer",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect_UDP, &w, &MW::onConnect); },
+         [](MW &w, const Form &f) {
+             QSignalSpy timer(&w, &MW::sigUdpTimerStart);
+             emit f.widget_list->sigConnect_UDP();
+             return timer.count() == 1 && timer.at(0).at(0).toInt() == 300;
+         }},
+        {"rack overlay text is shown",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigSetTooltip, &w, &MW::onSetTooltip); },
+         [](MW &w, const Form &f) { return showsOverlay(w, f, f.widget_list, &RV::sigSetTooltip); }},
+        {"rack Links button opens the link manager",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigLinkView, &w, &MW::Linkview); },
+         [](MW &w, const Form &f) {
+             emit f.widget_list->sigLinkView();
+             return w.linkManager()->isVisible();
+         }},
+        {"device state reaches the rack",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DSPstate, f.widget_list, &RV::setDeviceState); },
+         [](MW &w, const Form &f) {
+             addDevices(w, {1});
+             emit w.DSPstate(1, 2);
+             return rackDevices(f, QStringLiteral("Main Rack")).value(0).state == 2;
+         }},
+        {"document data reaches the rack",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DocDataSend, f.widget_list, &RV::SendData); },
+         nullptr},
+        {"rack clear is relayed to the controller",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearRackView); },
+         [](MW &w, const Form &f) { return windowEmitsOnce(w, &MW::clearRackView, [&] { emit f.widget_list->clearRackView(); }); }},
+        {"rack clear empties the link groups",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearListView); },
+         [](MW &, const Form &f) {
+             AllData::linkGroupMode[1] = 1;
+             emit f.widget_list->clearRackView();
+             return AllData::linkGroupMode[1] == 0;
+         }},
+        {"deleted device leaves the link manager",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, w.linkManager(), &LV::DelLinkDev); },
+         [](MW &w, const Form &f) {
+             w.linkManager()->addAvailableDevice(1, QStringLiteral("Dev1"));
+             emit f.widget_list->DelLinkDev(QStringLiteral("Dev1"));
+             return !w.linkManager()->availableDevices().contains(QStringLiteral("Dev1"));
+         }},
+        {"deleted device renumbers the list",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, &w, &MW::resetListNum); },
+         [](MW &, const Form &f) {
+             {
+                 AllData::Lock lock;
+                 AllData::deviceList = {device(1, "a"), device(2, "b")};
+                 AllData::deviceList[1].state = 1;
+             }
+             emit f.widget_list->DelLinkDev(QStringLiteral("Dev1"));
+             AllData::Lock lock;
+             return AllData::deviceList.at(1).state == 0;
+         }},
         // The link manager.
-        {"link manager edits are relayed", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::sigDataChange, &w, &MW::sigDataChange); }},
-        {"new link group appears in the rack", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::addRackView, &w, &MW::addRackView); }},
-        {"deleted link group leaves the rack", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::delRackView, &w, &MW::delRackView); }},
-        {"renamed link group is renamed in the rack", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::RacknameChange, &w, &MW::ChangeRackView); }},
-        {"linked device moves to its group in the rack", [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigAddMulticast, f.widget_list, &RV::SwitchItem); }},
-        {"link host moves to the top of its group", [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigMainMulticast, f.widget_list, &RV::SwitchItemMain); }},
+        {"link manager edits are relayed",
+         [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &) { return relaysEdits(w, w.linkManager(), &LV::sigDataChange); }},
+        {"new link group appears in the rack",
+         [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::addRackView, &w, &MW::addRackView); },
+         [](MW &w, const Form &f) {
+             emit w.linkManager()->addRackView(QStringLiteral("Link 1"), 1);
+             return rackGroups(f).contains(QStringLiteral("Link 1"));
+         }},
+        {"deleted link group leaves the rack",
+         [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::delRackView, &w, &MW::delRackView); },
+         [](MW &w, const Form &f) {
+             w.addRackView(QStringLiteral("Link 1"), 1);
+             emit w.linkManager()->delRackView(QStringLiteral("Link 1"));
+             return !rackGroups(f).contains(QStringLiteral("Link 1"));
+         }},
+        {"renamed link group is renamed in the rack",
+         [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::RacknameChange, &w, &MW::ChangeRackView); },
+         [](MW &w, const Form &f) {
+             w.addRackView(QStringLiteral("Link 1"), 1);
+             emit w.linkManager()->RacknameChange(QStringLiteral("Link 1"), QStringLiteral("Stage"));
+             const QStringList groups = rackGroups(f);
+             return groups.contains(QStringLiteral("Stage")) && !groups.contains(QStringLiteral("Link 1"));
+         }},
+        {"linked device moves to its group in the rack",
+         [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigAddMulticast, f.widget_list, &RV::SwitchItem); },
+         [](MW &w, const Form &f) {
+             addDevices(w, {1});
+             w.addRackView(QStringLiteral("Link 1"), 1);
+             emit w.linkManager()->sigAddMulticast(QStringLiteral("Main Rack"), QStringLiteral("Link 1"), QStringLiteral("Dev1"));
+             return rackDeviceNames(f, QStringLiteral("Link 1")) == QStringList{QStringLiteral("Dev1")};
+         }},
+        {"link host moves to the top of its group",
+         [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigMainMulticast, f.widget_list, &RV::SwitchItemMain); },
+         [](MW &w, const Form &f) {
+             addDevices(w, {1, 2});
+             emit w.linkManager()->sigMainMulticast(QStringLiteral("Main Rack"), QStringLiteral("Dev2"));
+             return rackDeviceNames(f, QStringLiteral("Main Rack")) == QStringList({QStringLiteral("Dev2"), QStringLiteral("Dev1")});
+         }},
         // The side panel.
-        {"panel edits are relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataChange, &w, &MW::sigDataChange); }},
-        {"panel overlay text is shown", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigSetTooltip, &w, &MW::onSetTooltip); }},
-        {"panel changes the page", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigchangepage, &w, &MW::changepage); }},
-        {"panel switches the language", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::languageChange, &w, &MW::action_Language); }},
-        {"panel input link reloads the pages", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_IN, &w, &MW::CopyData_IN); }},
-        {"panel output link reloads the pages", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_OUT, &w, &MW::CopyData_IN); }},
-        {"panel data init reloads the pages", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataInit, &w, &MW::init); }},
-        {"panel adds a rack group", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddRack, f.widget_list, &RV::onAddRack); }},
-        {"panel adds a device to the rack", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddDev, f.widget_list, &RV::onAddDev2); }},
-        {"panel deletes the rack's current device", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDelDev, f.widget_list, &RV::onDelDev); }},
+        {"panel edits are relayed",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &f) { return relaysEdits(w, f.widget_button, &BV::sigDataChange); }},
+        {"panel overlay text is shown",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigSetTooltip, &w, &MW::onSetTooltip); },
+         [](MW &w, const Form &f) { return showsOverlay(w, f, f.widget_button, &BV::sigSetTooltip); }},
+        {"panel changes the page",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigchangepage, &w, &MW::changepage); },
+         [](MW &, const Form &f) {
+             emit f.widget_button->sigchangepage(2);
+             return f.stackedWidget_Main->currentIndex() == 1 && f.PEQ->channel() == 2;
+         }},
+        {"panel switches the language",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::languageChange, &w, &MW::action_Language); },
+         [](MW &, const Form &f) {
+             AllData::language = 1;
+             emit f.widget_button->languageChange();
+             return iniValue(QStringLiteral("language")) == QLatin1String("0");
+         }},
+        {"panel input link reloads the pages",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_IN, &w, &MW::CopyData_IN); },
+         [](MW &, const Form &f) { return reloadsPages(f, f.widget_button, &BV::updataLink_IN); }},
+        {"panel output link reloads the pages",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_OUT, &w, &MW::CopyData_IN); },
+         [](MW &, const Form &f) { return reloadsPages(f, f.widget_button, &BV::updataLink_OUT); }},
+        {"panel data init reloads the pages",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataInit, &w, &MW::init); },
+         [](MW &, const Form &f) { return reloadsPages(f, f.widget_button, &BV::sigDataInit); }},
+        {"panel adds a rack group",
+         [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddRack, f.widget_list, &RV::onAddRack); },
+         [](MW &, const Form &f) {
+             const int groups = rackGroups(f).size();
+             emit f.widget_button->sigAddRack();
+             return rackGroups(f).size() == groups + 1;
+         }},
+        {"panel adds a device to the rack",
+         [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddDev, f.widget_list, &RV::onAddDev2); },
+         nullptr},
+        {"panel deletes the rack's current device",
+         [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDelDev, f.widget_list, &RV::onDelDev); },
+         [](MW &w, const Form &f) {
+             addDevices(w, {1});
+             QStandardItemModel *model = rackTree(f)->treeModel();
+             rackTree(f)->setCurrentIndex(model->item(0)->child(0)->index());
+             emit f.widget_button->sigDelDev();
+             return rackDevices(f, QStringLiteral("Main Rack")).isEmpty();
+         }},
         // The toolbar.
-        {"toolbar edits are relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataChange, &w, &MW::sigDataChange); }},
-        {"toolbar overlay text is shown", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigSetTooltip, &w, &MW::onSetTooltip); }},
-        {"toolbar data init reloads the pages", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataInit, &w, &MW::init); }},
-        {"toolbar level close is relayed to the controller", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevel); }},
-        {"toolbar level close reaches the window's slot", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevelSlot); }},
-        {"upgrade closes the transports", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigCommunicationClose, &w, &MW::sigCommunicationClose); }},
-        {"upgrade restarts serial detection", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::initSerial, &w, &MW::initSeriral); }},
+        {"toolbar edits are relayed",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &f) { return relaysEdits(w, f.widget, &FN::sigDataChange); }},
+        {"toolbar overlay text is shown",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigSetTooltip, &w, &MW::onSetTooltip); },
+         [](MW &w, const Form &f) { return showsOverlay(w, f, f.widget, &FN::sigSetTooltip); }},
+        {"toolbar data init reloads the pages",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataInit, &w, &MW::init); },
+         [](MW &, const Form &f) { return reloadsPages(f, f.widget, &FN::sigDataInit); }},
+        {"toolbar level close is relayed to the controller",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevel); },
+         [](MW &w, const Form &f) { return windowEmitsOnce(w, &MW::closeLevel, [&] { emit f.widget->closeLevel(); }); }},
+        {"toolbar level close reaches the window's slot",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevelSlot); },
+         nullptr},
+        {"upgrade closes the transports",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigCommunicationClose, &w, &MW::sigCommunicationClose); },
+         [](MW &w, const Form &f) {
+             return windowEmitsOnce(w, &MW::sigCommunicationClose, [&] { emit f.widget->sigCommunicationClose(); });
+         }},
+        {"upgrade restarts serial detection",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::initSerial, &w, &MW::initSeriral); },
+         [](MW &w, const Form &f) {
+             AllData::serialFound = 1;
+             QSignalSpy scan(&w, &MW::sigUdpConnect);
+             emit f.widget->initSerial();
+             return scan.count() == 1 && scan.at(0).at(0).toString() == QLatin1String("COM") && AllData::serialFound == 0;
+         }},
         // The key lock.
-        {"toolbar key lock locks the pages", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigKeyState, &w, &MW::setKeyState); }},
-        {"login key state reaches the panel", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget_button, &BV::sigKeyState_F); }},
-        {"login key state reaches the toolbar", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget, &FN::sigKeyState_F); }},
+        {"toolbar key lock locks the pages",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigKeyState, &w, &MW::setKeyState); },
+         [](MW &, const Form &f) {
+             emit f.widget->sigKeyState(true);
+             return !f.stackedWidget_Main->isEnabled();
+         }},
+        {"login key state reaches the panel",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget_button, &BV::sigKeyState_F); },
+         [](MW &w, const Form &f) {
+             emit w.sigKeyState_F(true);
+             return f.widget_button->password()->isLocked();
+         }},
+        {"login key state reaches the toolbar",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget, &FN::sigKeyState_F); },
+         [](MW &w, const Form &f) {
+             emit w.sigKeyState_F(true);
+             return f.widget->password()->isLocked();
+         }},
         // The page selector and the channel pages.
-        {"page selector changes the page", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_page, &CPage::sigchangepage, &w, &MW::changepage); }},
-        {"PEQ edits are relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::sigDataChange, &w, &MW::sigDataChange); }},
-        {"FIR edits are relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::sigDataChange, &w, &MW::sigDataChange); }},
-        {"FIR page toggles to the PEQ page", [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::changePEQ, &w, &MW::pageslot); }},
-        {"PEQ page toggles to the FIR page", [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::changePEQ, &w, &MW::pageslot); }},
-        {"PEQ next buttons follow the channel", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigNextbtn, f.PEQ, &PeqView::sigNextbtnstate); }},
-        {"EQ reload reaches the PEQ page", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::EQchange, f.PEQ, &PeqView::initdata); }},
+        {"page selector changes the page",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_page, &CPage::sigchangepage, &w, &MW::changepage); },
+         [](MW &, const Form &f) {
+             emit f.widget_page->sigchangepage(3);
+             return f.stackedWidget_Main->currentIndex() == 1 && f.PEQ->channel() == 3;
+         }},
+        {"PEQ edits are relayed",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &f) { return relaysEdits(w, f.PEQ, &PeqView::sigDataChange); }},
+        {"FIR edits are relayed",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &f) { return relaysEdits(w, f.FIR, &FirView::sigDataChange); }},
+        {"FIR page toggles to the PEQ page",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::changePEQ, &w, &MW::pageslot); },
+         [](MW &, const Form &f) {
+             f.stackedWidget->setCurrentIndex(1);
+             emit f.FIR->changePEQ();
+             return f.stackedWidget->currentIndex() == 0;
+         }},
+        {"PEQ page toggles to the FIR page",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::changePEQ, &w, &MW::pageslot); },
+         [](MW &, const Form &f) {
+             emit f.PEQ->changePEQ();
+             return f.stackedWidget->currentIndex() == 1;
+         }},
+        {"PEQ next buttons follow the channel",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigNextbtn, f.PEQ, &PeqView::sigNextbtnstate); },
+         [](MW &w, const Form &f) {
+             QSignalSpy next(f.PEQ, &PeqView::sigNextbtnstate);
+             emit w.sigNextbtn(true);
+             return next.count() == 1 && next.at(0).at(0).toBool();
+         }},
+        {"EQ reload reaches the PEQ page",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::EQchange, f.PEQ, &PeqView::initdata); },
+         nullptr},
         // The Home page.
-        {"Home edits are relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigDataChange, &w, &MW::sigDataChange); }},
-        {"received values reload the Home strips", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigMuteChange, f.Mainpage, &Monitorpage::initMonitor); }},
-        {"Home EQ click reaches the panel", [](MW &, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigEqClick, f.widget_button, &BV::SigleChagePage); }},
+        {"Home edits are relayed",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &f) { return relaysEdits(w, f.Mainpage, &Monitorpage::sigDataChange); }},
+        {"received values reload the Home strips",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigMuteChange, f.Mainpage, &Monitorpage::initMonitor); },
+         [](MW &w, const Form &f) {
+             AllData::deviceTable[0].channels[0].volume = 123;
+             emit w.sigMuteChange();
+             return f.Mainpage->volumeText(0) == AllData::volumeText(123);
+         }},
+        {"Home EQ click reaches the panel",
+         [](MW &, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigEqClick, f.widget_button, &BV::SigleChagePage); },
+         nullptr},
     };
     return table;
 }
@@ -221,6 +523,8 @@ private slots:
     void formHasItsObjectsInPlace();
     void viewConnection_data();
     void viewConnection();
+    void viewConnectionEffect_data();
+    void viewConnectionEffect();
     void titleKeyKeepsItsValue();
     void brandingImages();
     void changepage_data();
@@ -370,6 +674,31 @@ void TestMainWindow::viewConnection()
     QVERIFY(viewRows().at(row).connected(window, form));
     // Exactly one such connection.
     QVERIFY(!viewRows().at(row).connected(window, form));
+}
+
+void TestMainWindow::viewConnectionEffect_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < viewRows().size(); ++i) {
+        if (viewRows().at(i).effect)
+            QTest::newRow(viewRows().at(i).name) << i;
+    }
+}
+
+// The effect shows with the connection and not without it.
+void TestMainWindow::viewConnectionEffect()
+{
+    QFETCH(int, row);
+    const ViewRow &check = viewRows().at(row);
+    {
+        MainWindow window;
+        const Form form(&window);
+        QVERIFY(check.connected(window, form));
+        QVERIFY2(!check.effect(window, form), "the effect shows without the connection");
+    }
+    resetModel();
+    MainWindow window;
+    QVERIFY2(check.effect(window, Form(&window)), "the effect does not show");
 }
 
 void TestMainWindow::titleKeyKeepsItsValue()
