@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
@@ -32,18 +31,6 @@
 #include "rackview.h"
 #include "testsupport.h"
 
-
-// A window without a parent, by its object name.
-template <class T>
-T *topLevel(const QString &name)
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->objectName() == name)
-            return qobject_cast<T *>(window);
-    }
-    return nullptr;
-}
 
 // The window's form and its overlays, found by object names.
 struct Form
