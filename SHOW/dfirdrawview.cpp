@@ -144,14 +144,16 @@ void DFirDrawView::drawGrid()
     // Without a plot area the plot is its background alone.
     if (!layout.isEmpty()) {
         QPainter painter(&image);
-        painter.setFont(font());
         const double right = layout.left + layout.plotWidth;
-        for (const FirPlot::LevelLine &line : FirPlot::levelLines(layout)) {
+        const QVector<FirPlot::LevelLine> levels = FirPlot::levelLines(layout);
+        painter.setFont(FirPlot::levelLabelFont(font(), levels));
+        for (const FirPlot::LevelLine &line : levels) {
             painter.setPen(QPen(Qt::white, line.width));
             painter.drawLine(QLineF(layout.left, line.y, right, line.y));
             if (!line.label.isEmpty())
                 painter.drawText(FirPlot::levelLabelBox(line.y), Qt::AlignRight | Qt::AlignVCenter, line.label);
         }
+        painter.setFont(font());
         const double bottom = layout.top + layout.plotHeight;
         for (const FirPlot::FrequencyLine &line : FirPlot::frequencyLines(layout)) {
             painter.setPen(QPen(Qt::white, line.width));

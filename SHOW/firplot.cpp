@@ -1,5 +1,8 @@
 #include "firplot.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
 #include <cmath>
 
 namespace FirPlot {
@@ -92,6 +95,28 @@ QRectF frequencyLabelBox(const Layout &layout, double x)
 {
     const double centreY = layout.top + layout.plotHeight + MarginBottom / 2 + 2;
     return QRectF(x - 40, centreY - MarginBottom / 2.0, 80, MarginBottom);
+}
+
+QFont levelLabelFont(const QFont &font, const QVector<LevelLine> &lines)
+{
+    const double room = levelLabelBox(0).right();
+    auto widest = [&lines](const QFont &f) {
+        const QFontMetricsF metrics(f);
+        double width = 0.0;
+        for (const LevelLine &line : lines)
+            width = std::max(width, metrics.horizontalAdvance(line.label));
+        return width;
+    };
+    QFont fitted(font);
+    double size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
+    while (widest(fitted) > room && size > 4.0) {
+        size -= 0.5;
+        if (font.pointSizeF() > 0)
+            fitted.setPointSizeF(size);
+        else
+            fitted.setPixelSize(int(size));
+    }
+    return fitted;
 }
 
 QVector<QPointF> curvePoints(const Layout &layout, const QVector<float> &frequencies, const QVector<double> &db)

@@ -1,6 +1,7 @@
 #ifndef FIRPLOT_H
 #define FIRPLOT_H
 
+#include <QFont>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -73,6 +74,9 @@ QVector<FrequencyLine> frequencyLines(const Layout &layout);
 // label centred under its line.
 QRectF levelLabelBox(int y);
 QRectF frequencyLabelBox(const Layout &layout, double x);
+// The font for the level labels: `font`, made smaller where the widest label
+// would stick out of the widget's left edge and lose its minus sign.
+QFont levelLabelFont(const QFont &font, const QVector<LevelLine> &lines);
 
 // One point per frequency, at its level.
 QVector<QPointF> curvePoints(const Layout &layout, const QVector<float> &frequencies, const QVector<double> &db);

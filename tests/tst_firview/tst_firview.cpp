@@ -112,6 +112,8 @@ private slots:
     void setReady();
     void emptyPlotShowsOnlyBackground_data();
     void emptyPlotShowsOnlyBackground();
+    void levelLabelsKeepTheirSign_data();
+    void levelLabelsKeepTheirSign();
     void diagnostics();
 
     void formHasItsWidgets_data();
@@ -476,6 +478,31 @@ void TestFirView::emptyPlotShowsOnlyBackground()
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             QCOMPARE(image.pixel(x, y), qRgb(0, 0, 0));
+}
+
+void TestFirView::levelLabelsKeepTheirSign_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("narrowed");
+    QTest::newRow("6 pt fits") << 6 << false;
+    QTest::newRow("12 pt, the program's") << 12 << true;
+    QTest::newRow("20 pt") << 20 << true;
+}
+
+// A font too wide for the 40 px margin is narrowed rather than losing the
+// minus sign off the widget's left edge.
+void TestFirView::levelLabelsKeepTheirSign()
+{
+    QFETCH(int, pointSize);
+    QFETCH(bool, narrowed);
+    QFont font = view->font();
+    font.setPointSize(pointSize);
+    const QVector<FirPlot::LevelLine> lines = FirPlot::levelLines(FirPlot::computeLayout(PlotSize, -96));
+    const QFont fitted = FirPlot::levelLabelFont(font, lines);
+    QCOMPARE(fitted.pointSizeF() < font.pointSizeF(), narrowed);
+    QCOMPARE(fitted.family(), font.family());
+    const QRectF box = FirPlot::levelLabelBox(100);
+    QVERIFY(QFontMetricsF(fitted).horizontalAdvance(QStringLiteral("-96dB")) <= box.right());
 }
 
 void TestFirView::diagnostics()
