@@ -16,13 +16,15 @@ void DFirDrawView::setParams(int f1, int f2, int window, int kind, float attenua
     const int order = qBound(1, taps, FirDesign::MaxOrder);
     if (order != taps)
         qCWarning(lcPlot) << "FIR order" << taps << "outside 1 to" << FirDesign::MaxOrder << "- using" << order;
-    if (window < FirDesign::Blackman || window > FirDesign::Kaiser)
+    const bool knownWindow = window >= FirDesign::Blackman && window <= FirDesign::Kaiser;
+    if (!knownWindow)
         qCWarning(lcPlot) << "FIR window" << window << "unknown - using a flat window";
+    const bool knownKind = kind >= FirDesign::LowPass && kind <= FirDesign::BandStop;
     imported = false;
     settings.f1 = static_cast<float>(f1);
     settings.f2 = static_cast<float>(f2);
-    settings.window = static_cast<quint8>(window);
-    settings.kind = static_cast<quint8>(kind);
+    settings.window = knownWindow ? static_cast<quint8>(window) : FirDesign::FlatWindow;
+    settings.kind = knownKind ? static_cast<quint8>(kind) : FirDesign::WindowOnly;
     settings.attenuation = attenuation;
     settings.order = order;
     updateResponse();
@@ -48,10 +50,8 @@ void DFirDrawView::setBypass(bool on)
 
 void DFirDrawView::setReady(bool on)
 {
-    if (!on)
-        return;
-    updateResponse();
-    update();
+    if (on)
+        updateResponse();
 }
 
 void DFirDrawView::setFirData(const double *src, int count)

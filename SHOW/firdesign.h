@@ -20,8 +20,8 @@ constexpr int MaxOrder = MaxCoefficients - 1;
 constexpr int UpdateAxis = 4800;
 constexpr int ResizeAxis = 5000;
 
-enum Window : quint8 { Blackman, Hamming, Hanning, Rectangular, Sine, Tukey, Triangular, Kaiser };
-enum Kind : quint8 { LowPass, HighPass, BandPass, BandStop };
+enum Window : quint8 { Blackman, Hamming, Hanning, Rectangular, Sine, Tukey, Triangular, Kaiser, FlatWindow = 0xFF };
+enum Kind : quint8 { LowPass, HighPass, BandPass, BandStop, WindowOnly = 0xFF };
 
 struct Settings
 {

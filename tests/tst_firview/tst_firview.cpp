@@ -344,33 +344,39 @@ void TestFirView::floorOutsideTheRangeIsRefused()
 void TestFirView::setParamsBounds_data()
 {
     QTest::addColumn<int>("window");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<int>("taps");
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("flat");
     QTest::addColumn<bool>("logged");
-    QTest::newRow("taps 1") << 0 << 1 << 2 << false << false;
-    QTest::newRow("taps 0") << 0 << 0 << 2 << false << true;
-    QTest::newRow("taps -40") << 0 << -40 << 2 << false << true;
-    QTest::newRow("taps 1024") << 0 << 1024 << 1025 << false << false;
-    QTest::newRow("taps 1025") << 0 << 1025 << 1025 << false << true;
-    QTest::newRow("taps 100000") << 0 << 100000 << 1025 << false << true;
-    QTest::newRow("window 7") << 7 << 256 << 257 << false << false;
-    QTest::newRow("window 8") << 8 << 256 << 257 << true << true;
-    QTest::newRow("window 300") << 300 << 256 << 257 << true << true;
-    QTest::newRow("window -1") << -1 << 256 << 257 << true << true;
+    QTest::newRow("taps 1") << 0 << 4 << 1 << 2 << false << false;
+    QTest::newRow("taps 0") << 0 << 4 << 0 << 2 << false << true;
+    QTest::newRow("taps -40") << 0 << 4 << -40 << 2 << false << true;
+    QTest::newRow("taps 1024") << 0 << 4 << 1024 << 1025 << false << false;
+    QTest::newRow("taps 1025") << 0 << 4 << 1025 << 1025 << false << true;
+    QTest::newRow("taps 100000") << 0 << 4 << 100000 << 1025 << false << true;
+    QTest::newRow("window 7") << 7 << 4 << 256 << 257 << false << false;
+    QTest::newRow("window 8") << 8 << 4 << 256 << 257 << true << true;
+    QTest::newRow("window 256") << 256 << 4 << 256 << 257 << true << true;
+    QTest::newRow("window -1") << -1 << 4 << 256 << 257 << true << true;
+    // Any kind but 0..3 keeps the window alone.
+    QTest::newRow("kind 256") << 8 << 256 << 256 << 257 << true << true;
+    QTest::newRow("kind -1") << 8 << -1 << 256 << 257 << true << true;
+    QTest::newRow("low pass, window 8") << 8 << 0 << 256 << 257 << false << true;
 }
 
 // Taps limited to 1..1024; an unknown window is flat (w = 1).
 void TestFirView::setParamsBounds()
 {
     QFETCH(int, window);
+    QFETCH(int, kind);
     QFETCH(int, taps);
     QFETCH(int, count);
     QFETCH(bool, flat);
     QFETCH(bool, logged);
     if (logged)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("FIR (order|window)")));
-    view->setParams(100, 1000, window, 4, 80.0f, taps);
+    view->setParams(100, 1000, window, kind, 80.0f, taps);
     const QVector<double> h = coefficients(*view);
     QCOMPARE(h.size(), count);
     for (double v : h) {
