@@ -2,10 +2,10 @@
 # Usage: tests/shellshots/run.sh BUILD_DIR OUT_DIR
 # Renders the shell windows on a virtual X screen into OUT_DIR/*.png.
 set -euo pipefail
-build=$(cd "${1:?build directory}" && pwd)
+build=$(realpath "${1:?build directory}")
 out=${2:?output directory}
 mkdir -p "$out"
-out=$(cd "$out" && pwd)
+out=$(realpath "$out")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
