@@ -452,7 +452,14 @@ void DPeqDrawView::drawGrid()
         p.drawRect(QRect(QPoint(plotLeft, plotTop), QPoint(plotLeft + plotWidth - 1, plotTop + plotHeight - 1)));
 
         const bool labels = showLabels && !curveOnly;
-        for (const HorizontalLine &line : horizontalLines(dbMax, dbMin, dbStep, plotTop, pxPerDb, dbLabels)) {
+        const QVector<HorizontalLine> levels = horizontalLines(dbMax, dbMin, dbStep, plotTop, pxPerDb, dbLabels);
+        QStringList levelTexts;
+        for (const HorizontalLine &line : levels) {
+            if (line.labelled)
+                levelTexts.append(dbLabelText(line.db));
+        }
+        p.setFont(fontFitting(font(), levelTexts, dbLabelRoom(marginLeft)));
+        for (const HorizontalLine &line : levels) {
             if (line.labelled && labels)
                 p.drawText(dbLabelBox(line.y, marginLeft), Qt::AlignRight | Qt::AlignVCenter,
                            dbLabelText(line.db));
@@ -461,6 +468,7 @@ void DPeqDrawView::drawGrid()
                 p.drawLine(QPointF(plotLeft, line.y), QPointF(plotLeft + plotWidth, line.y));
             }
         }
+        p.setFont(font());
         for (const VerticalLine &line : verticalLines(freqMin, freqMax, mapping(), freqLabels)) {
             p.setPen(solidPen(Qt::white, line.penWidth));
             if (!curveOnly)

@@ -90,6 +90,7 @@ private slots:
     void labelTexts_data();
     void labelTexts();
     void labelBoxes();
+    void dbLabelsKeepTheirMinusSign();
     void typeLabelMovesBelowNearTheTop();
     void positionsRoundHalfUp_data();
     void positionsRoundHalfUp();
@@ -269,6 +270,21 @@ void TestEqCurveGeometry::labelBoxes()
     QCOMPARE(db.height(), 20);
     const QRect hz = freqLabelBox(755.6f, 10, 320, 20);
     QCOMPARE(hz, QRect(716, 333, 80, 20));
+}
+
+void TestEqCurveGeometry::dbLabelsKeepTheirMinusSign()
+{
+    QCOMPARE(dbLabelRoom(40), 36);  // -4..35, of which 0..35 is on the widget
+    const QStringList texts = {"18dB", "12dB", "6dB", "0dB", "-6dB", "-12dB", "-18dB"};
+    QFont large(QStringLiteral("Microsoft Yahei"));
+    large.setPointSize(16);
+    QVERIFY(QFontMetricsF(large).horizontalAdvance(QStringLiteral("-18dB")) > 36);
+    const QFont fitted = fontFitting(large, texts, 36);
+    for (const QString &text : texts)
+        QVERIFY2(QFontMetricsF(fitted).horizontalAdvance(text) <= 36, qPrintable(text));
+    QFont small = large;
+    small.setPointSize(6);
+    QCOMPARE(fontFitting(small, texts, 36), small);
 }
 
 void TestEqCurveGeometry::typeLabelMovesBelowNearTheTop()
