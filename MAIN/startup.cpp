@@ -25,7 +25,7 @@ void prepareApplication()
 void loadStartTranslation(QTranslator *translator)
 {
     QString text;
-    const bool read = IniConfig::readValue(QStringLiteral("./translations/user.ini"), QStringLiteral("language"), text);
+    const bool read = IniConfig::readValue(IniConfig::userFile(), QStringLiteral("language"), text);
     qCDebug(lcShell) << "is_read:" << read;
     const int number = text.toInt(nullptr, 10);
     qCDebug(lcShell) << "temp:" << number;
