@@ -21,6 +21,7 @@
 #include "msgbox.h"
 #include "peqview.h"
 #include "qprogressindicator.h"
+#include "qttranslation.h"
 #include "rackview.h"
 
 namespace {
@@ -526,6 +527,7 @@ void MainWindow::action_Language()
         translator->load(QStringLiteral(":/translations/en.qm"));
         languageIndex = 1;
     }
+    QtTranslation::select(languageIndex == 0);
     IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("language"), QString::number(languageIndex));
 }
 

@@ -10,8 +10,19 @@
 #include "hlsenddatahandle.h"
 #include "iniconfig.h"
 #include "logging.h"
+#include "qttranslation.h"
 
 namespace Startup {
+
+void prepareEnvironment()
+{
+#ifdef Q_OS_LINUX
+    // No widget draws with OpenGL, and the GLX stack alone costs some 50 MB
+    // resident under X.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+#endif
+}
 
 void prepareApplication()
 {
@@ -38,6 +49,7 @@ void loadStartTranslation(QTranslator *translator)
     } else {
         AllData::language = 0;
     }
+    QtTranslation::select(number == 0);
 }
 
 void stopWorkers()
