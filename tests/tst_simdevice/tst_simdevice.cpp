@@ -179,6 +179,25 @@ private slots:
         // 18 bytes in and 521 out at 11,520 bytes/s take about 47 ms.
         QVERIFY2(t.elapsed() >= 40, qPrintable(QString::number(t.elapsed())));
     }
+
+    // The commands live in tables spread over the simulator's files: none
+    // may go missing, and an unknown one is refused.
+    void helpListsEveryControlCommand()
+    {
+        SimDevice sim;
+        QVERIFY(sim.start());
+        QVERIFY(sim.command(QStringLiteral("help")));
+        QStringList listed;
+        for (const QString &answer : sim.answers()) {
+            if (answer.startsWith(QLatin1String("HELP ")))
+                listed << answer.section(QLatin1Char(' '), 1, 1);
+        }
+        for (const char *name : {"drop", "corrupt", "silent", "split", "noise", "noiseprefix", "pace", "delay",
+                                 "levels", "announce", "frame", "send", "state", "set", "group", "absent", "fir",
+                                 "close", "quit", "help"})
+            QVERIFY2(listed.contains(QLatin1String(name)), name);
+        QVERIFY(!sim.command(QStringLiteral("nosuchcommand")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSimDevice)
