@@ -14,6 +14,7 @@
 #include "password.h"
 #include "qprogressindicator.h"
 #include "resetpassword.h"
+#include "shots_fir.h"
 #include "switchbutton.h"
 
 namespace {
@@ -95,5 +96,6 @@ int main(int argc, char *argv[])
 
     ResetPassword reset;
     save(&reset, QStringLiteral("resetpassword"));
+    shootFirView(g_out);
     return 0;
 }
