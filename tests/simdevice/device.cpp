@@ -1,5 +1,6 @@
 #include "device.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sim {
@@ -65,6 +66,7 @@ Device::Device(const Bytes &deviceId, const std::string &name) : id(deviceId)
     id.resize(kIdSize, 0);
     setDefaults(block);
     setName(name);
+    setPresetDefaults();
 }
 
 void Device::setName(const std::string &name)
@@ -101,8 +103,10 @@ void Device::setCustomFir(int out, int n)
 void Device::resetToFactory()
 {
     const std::string keep = name();
+    const Bytes names(block.begin() + long(kPresetNames), block.end());
     setDefaults(block);
     setName(keep);
+    std::copy(names.begin(), names.end(), block.begin() + long(kPresetNames));
 }
 
 } // namespace sim
