@@ -491,6 +491,37 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(window->closeDetection, 1);
     }
+
+    // A synchronisation through the controller: every record the host reads
+    // back goes on unchanged to the member, which stores it, so the member's
+    // slots and preset names end equal to the host's, even where a record's
+    // data holds the record marker.
+    void synchronisationCopiesEverySlot()
+    {
+        start({"--devices", "2"});
+        scanFor(2);
+        connectTo(1);
+        QVERIFY(sim->command("slotput 0 5 out1 16 f2f3fe050100"));
+        QVERIFY(sim->command("slotput 0 2 block 40 f2f30102"));
+        const auto everything = [this](int device) {
+            QByteArray out = sim->state(device).mid(340, 160);
+            for (const SimSlot &slot : sim->presetSlots(device))
+                out += slot.block + slot.coefficients[0] + '|' + slot.coefficients[1] + '|';
+            return out;
+        };
+        const QByteArray host = everything(0);
+        QVERIFY(everything(1) != host);
+        AllData::syncDevice = 2;
+        for (int n = 1; n <= 8; ++n) {
+            window->send(102, n, TypeNumCH(), 1, QStringLiteral("SEND_UI_BUTTON"));
+            window->send(103, n, Out1, 1, QStringLiteral("SEND_UI_BUTTON"));
+            window->send(103, n, Out2, 1, QStringLiteral("SEND_UI_BUTTON"));
+        }
+        window->send(104, 0, TypeNumCH(), 1, QStringLiteral("SEND_UI_BUTTON"));
+        QTRY_VERIFY_WITH_TIMEOUT(sim->withCommand(0xF2).size() >= 25, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(everything(1), host, 10000);
+        QCOMPARE(everything(0), host);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestControlCoreEndToEnd)
