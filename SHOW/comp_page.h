@@ -1,0 +1,184 @@
+#ifndef COMP_PAGE_H
+#define COMP_PAGE_H
+
+#include <QColor>
+#include <QMargins>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointF>
+#include <QWidget>
+
+class QPainter;
+
+// The static transfer curve of a compressor, output over input on a 90 dB
+// square, pure so that it is tested without a screen. y grows downward.
+namespace CompressorCurve {
+
+// g: the -90/-90 dB corner, t: the threshold on the diagonal, m: the curve's
+// end at 0 dB input; lift: the gain offset in pixels, by which the drawn
+// curve (g', t', m') lies higher.
+struct Points
+{
+    QPointF g;
+    QPointF t;
+    QPointF m;
+    qreal lift = 0;
+
+    QPointF lifted(const QPointF &p) const { return QPointF(p.x(), p.y() - lift); }
+};
+
+// COMP_PAGE: whole pixels, every step truncated as the view always drew it.
+Points pagePoints(const QSize &size, const QMargins &margins, int threshold, int ratio, int gain);
+// COMP_VIEW: the same construction in floating point, margins 0 / 1.
+Points viewPoints(double width, double height, double threshold, double ratio, double gain);
+
+// The knee rounding at c between the segments a-c and c-b: the points radius
+// pixels before and after c. A segment without length (a threshold at -90 or
+// 0 dB) has no direction, so the corner stays sharp.
+struct Knee
+{
+    bool rounded = false;
+    QPointF before;
+    QPointF after;
+};
+Knee knee(const QPointF &a, const QPointF &c, const QPointF &b, qreal radius);
+
+// The lifted curve from g' over t' (or its knee) to m'.
+QPainterPath curvePath(const Points &points, qreal kneeRadius);
+// The band between the curve and its lifted copy.
+QPainterPath bandPath(const Points &points, qreal kneeRadius);
+
+// Band (when lifted), shaded area, stroke: what both views draw alike.
+void paint(QPainter &painter, const Points &points, qreal kneeRadius, const QColor &color, int shadeAlpha,
+           const QPointF &shadeCorner);
+
+} // namespace CompressorCurve
+
+// Compressor curve of the channel detail panel: labelled grid, optional
+// rounded knee and gain band, a green marker at the threshold and a red one
+// at the curve's 0 dB end. Grid and curve are cached pixmaps; a press and a
+// release close to it emit clicked().
+class COMP_PAGE : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit COMP_PAGE(QWidget *parent = nullptr);
+
+    void setThreshold(int dB);
+    void setRatio(int percent);
+    void setKnee(int radius);
+    void setParameters(int levelCode, int ratio, int enabled, int knee, int gain);
+    // 2-pixel margins and no labels, from the next resize on.
+    void setCompact(bool compact);
+    void setBackgroundColor(const QColor &color);
+    void setGridColor(const QColor &color);
+    void setLabelColor(const QColor &color);
+    void setCurveColor(const QColor &color);
+    void setCurveOffColor(const QColor &color);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void drawGrid();
+    void drawCurve();
+    void updateScale();
+    QMargins margins() const;
+
+    int viewWidth = 0;
+    int viewHeight = 0;
+    int originX = 0;
+    int originY = 0;
+    double pxPerDbY = 0;
+    double pxPerDbX = 0;
+    int marginTop = 0;
+    int marginBottom = 0;
+    int marginLeft = 0;
+    int marginRight = 0;
+    int threshold = -10;
+    int ratio = 0;
+    int knee = 0;
+    int gain = 0;
+    bool compact = false;
+    int curveEnabled = 1;
+    QColor backgroundColor {30, 30, 30};
+    QColor gridColor {255, 255, 255};
+    QColor curveColor {0, 255, 0};
+    QColor curveOffColor {125, 125, 125};
+    QColor labelColor {255, 255, 255, 200};
+    QPoint pressPos;
+    QPixmap gridPixmap;
+    QPixmap curvePixmap;
+};
+
+// A second compressor curve view: floating-point geometry, a plain 15 dB grid
+// without labels and no markers. Its release travels on to the parent.
+class COMP_VIEW : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit COMP_VIEW(QWidget *parent = nullptr);
+
+    void setThreshold(int dB);
+    void setRatio(int percent);
+    void setKnee(int radius);
+    void setGain(int dB);
+    void setCurveEnabled(int enabled);
+    void setParameters(int threshold, int ratio, int enabled, int knee, int gain);
+    void setCompact(bool compact);
+    void setBackgroundColor(const QColor &color);
+    void setGridColor(const QColor &color);
+    void setLabelColor(const QColor &color);
+    void setCurveColor(const QColor &color);
+    void setCurveOffColor(const QColor &color);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void drawGrid();
+    void drawCurve();
+    void updateScale();
+
+    double viewWidth = 0;
+    double viewHeight = 0;
+    double originX = 0;
+    double originY = 0;
+    double pxPerDbY = 0;
+    double pxPerDbX = 0;
+    double marginTop = 0;
+    double marginBottom = 0;
+    double marginLeft = 0;
+    double marginRight = 0;
+    double threshold = -10.0;
+    double ratio = 0;
+    double knee = 0;
+    double gain = 0;
+    bool compact = true;
+    int curveEnabled = 1;
+    QColor backgroundColor {0, 0, 0};
+    QColor gridColor {255, 255, 255};
+    QColor curveColor {0, 200, 0};
+    QColor curveOffColor {125, 125, 125};
+    QColor labelColor {255, 255, 255};
+    QPoint pressPos;
+    QPixmap gridPixmap;
+    QPixmap curvePixmap;
+};
+
+#endif // COMP_PAGE_H
