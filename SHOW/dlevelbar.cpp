@@ -1,50 +1,7 @@
 #include "dlevelbar.h"
 
 #include <QPainter>
-#include <QResizeEvent>
 #include <cmath>
-
-bool MeterState::setRange(int newMinimum, int newMaximum)
-{
-    if (newMaximum <= newMinimum)
-        return false;
-    minimum = newMinimum;
-    maximum = newMaximum;
-    return true;
-}
-
-bool MeterState::setMinimum(int newMinimum)
-{
-    return setRange(newMinimum, maximum);
-}
-
-bool MeterState::setMaximum(int newMaximum)
-{
-    return setRange(minimum, newMaximum);
-}
-
-bool MeterState::setValue(int newValue)
-{
-    if (newValue == value)
-        return false;
-    value = qBound(minimum, newValue, maximum);
-    return true;
-}
-
-void MeterState::setZones(int low, int mid, int high)
-{
-    if (low != 0 && low <= maximum)
-        zoneLow = low;
-    const int rest = qMax(0, maximum - zoneLow);
-    if (mid != 0 && mid <= rest) {
-        zoneMid = mid;
-        if (high != 0)
-            zoneHigh = rest - mid;
-        return;
-    }
-    zoneMid = rest;
-    zoneHigh = 0;
-}
 
 namespace LevelBarLayout {
 
@@ -162,13 +119,8 @@ void fillBlock(QPainter &painter, const LevelBarLayout::Block &block, const QCol
 } // namespace
 
 DLevelBar::DLevelBar(QWidget *parent)
-    : QWidget(parent)
+    : MeterWidget(parent)
 {
-}
-
-void DLevelBar::setZones(int low, int mid, int high)
-{
-    state.setZones(low, mid, high);
 }
 
 void DLevelBar::setColors(const QColor &top, const QColor &middle, const QColor &bottom, int alpha)
@@ -180,59 +132,6 @@ void DLevelBar::setColors(const QColor &top, const QColor &middle, const QColor 
     setAlphaIfValid(topColor, alpha);
     setAlphaIfValid(middleColor, alpha);
     setAlphaIfValid(bottomColor, alpha);
-}
-
-void DLevelBar::setBlockSize(int size)
-{
-    blockSize = size;
-}
-
-void DLevelBar::setBlockSpace(int space)
-{
-    blockSpace = space;
-}
-
-void DLevelBar::setIdleAlpha(int alpha)
-{
-    idleAlpha = alpha;
-}
-
-void DLevelBar::setOrientation(int orientation)
-{
-    this->orientation = orientation;
-}
-
-void DLevelBar::setRange(int minimum, int maximum)
-{
-    if (state.setRange(minimum, maximum))
-        redrawAll();
-}
-
-void DLevelBar::setMinimum(int minimum)
-{
-    if (state.setMinimum(minimum))
-        redrawAll();
-}
-
-void DLevelBar::setMaximum(int maximum)
-{
-    if (state.setMaximum(maximum))
-        redrawAll();
-}
-
-void DLevelBar::setValue(int value)
-{
-    if (!state.setValue(value))
-        return;
-    drawValue();
-    update();
-}
-
-void DLevelBar::redrawAll()
-{
-    drawBackground();
-    drawValue();
-    update();
 }
 
 QColor DLevelBar::zoneColor(LevelBarLayout::Zone zone) const
@@ -288,19 +187,4 @@ void DLevelBar::drawValue()
         fillBlock(painter, blocks.at(i), zoneColor(LevelBarLayout::zoneOf(i + 1, ends)));
     painter.end();
     shownPixmap = pixmap;
-}
-
-void DLevelBar::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, shownPixmap);
-}
-
-void DLevelBar::resizeEvent(QResizeEvent *event)
-{
-    backgroundPixmap = QPixmap(event->size());
-    backgroundPixmap.fill(Qt::transparent);
-    drawBackground();
-    drawValue();
-    QWidget::resizeEvent(event);
 }

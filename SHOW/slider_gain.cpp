@@ -2,7 +2,6 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QResizeEvent>
 
 namespace BarIndicatorGeometry {
 
@@ -38,7 +37,7 @@ int barRadius(const QSize &size)
 } // namespace BarIndicatorGeometry
 
 BarIndicator::BarIndicator(Shape shape, QWidget *parent)
-    : QWidget(parent)
+    : MeterWidget(parent)
     , shape(shape)
 {
 }
@@ -48,64 +47,6 @@ void BarIndicator::setColors(const QColor &top, const QColor &middle, const QCol
     topColor = top;
     middleColor = middle;
     bottomColor = bottom;
-}
-
-void BarIndicator::setZones(int low, int mid, int high)
-{
-    state.setZones(low, mid, high);
-}
-
-void BarIndicator::setBlockSize(int size)
-{
-    blockSize = size;
-}
-
-void BarIndicator::setBlockSpace(int space)
-{
-    blockSpace = space;
-}
-
-void BarIndicator::setIdleAlpha(int alpha)
-{
-    idleAlpha = alpha;
-}
-
-void BarIndicator::setOrientation(int orientation)
-{
-    this->orientation = orientation;
-}
-
-void BarIndicator::setRange(int minimum, int maximum)
-{
-    if (state.setRange(minimum, maximum))
-        redrawAll();
-}
-
-void BarIndicator::setValue(int value)
-{
-    if (!state.setValue(value))
-        return;
-    drawValue();
-    update();
-}
-
-void BarIndicator::setMinimum(int minimum)
-{
-    if (state.setMinimum(minimum))
-        redrawAll();
-}
-
-void BarIndicator::setMaximum(int maximum)
-{
-    if (state.setMaximum(maximum))
-        redrawAll();
-}
-
-void BarIndicator::redrawAll()
-{
-    drawBackground();
-    drawValue();
-    update();
 }
 
 void BarIndicator::drawBackground()
@@ -158,21 +99,6 @@ void BarIndicator::drawValue()
         }
     }
     shownPixmap = pixmap;
-}
-
-void BarIndicator::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, shownPixmap);
-}
-
-void BarIndicator::resizeEvent(QResizeEvent *event)
-{
-    backgroundPixmap = QPixmap(event->size());
-    backgroundPixmap.fill(Qt::transparent);
-    drawBackground();
-    drawValue();
-    QWidget::resizeEvent(event);
 }
 
 slider_gain_red::slider_gain_red(QWidget *parent)

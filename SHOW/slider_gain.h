@@ -2,12 +2,10 @@
 #define SLIDER_GAIN_H
 
 #include <QColor>
-#include <QPixmap>
 #include <QRect>
 #include <QSize>
-#include <QWidget>
 
-#include "dlevelbar.h"
+#include "meterwidget.h"
 
 // Geometry of the bar indicators, pure so that it is tested without a screen:
 // a slot a quarter of the widget wide, filled from its bottom edge.
@@ -25,49 +23,23 @@ int barRadius(const QSize &size);
 // A bar indicator with the setters of the level meter: one slot filled in
 // proportion to the value. Zones, block size and gap, the alpha values and the
 // orientation are stored for that interface but do not change the picture.
-class BarIndicator : public QWidget
+class BarIndicator : public MeterWidget
 {
     Q_OBJECT
 
 public:
     // Each colour keeps its own alpha.
     void setColors(const QColor &top, const QColor &middle, const QColor &bottom);
-    void setZones(int low, int mid, int high);
-    void setBlockSize(int size);
-    void setBlockSpace(int space);
-    void setIdleAlpha(int alpha);
-    void setOrientation(int orientation);
-
-public slots:
-    void setRange(int minimum, int maximum);
-    void setValue(int value);
-    void setMinimum(int minimum);
-    void setMaximum(int maximum);
 
 protected:
     enum class Shape { Plain, Rounded };
     BarIndicator(Shape shape, QWidget *parent);
 
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void drawBackground() override;
+    void drawValue() override;
 
 private:
-    void redrawAll();
-    void drawBackground();
-    void drawValue();
-
     const Shape shape;
-    MeterState state;
-    int blockSpace = 1;
-    int blockSize = 2;
-    int litAlpha = 100;
-    int idleAlpha = 100;
-    QColor topColor;
-    QColor middleColor;
-    QColor bottomColor {0, 0, 100};
-    int orientation = Qt::Vertical;
-    QPixmap backgroundPixmap;
-    QPixmap shownPixmap;
 };
 
 // Compressor-activity indicator of the strips: a plain bar in the bottom colour.
