@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "logging.h"
-#include "pointerhit.h"
 
 namespace CompressorCurve {
 
@@ -135,8 +134,56 @@ void paint(QPainter &painter, const Points &points, qreal kneeRadius, const QCol
 
 } // namespace CompressorCurve
 
+CompressorCurveView::CompressorCurveView(const Colors &colors, bool compact, QWidget *parent)
+    : CurveView(parent)
+    , compact(compact)
+    , backgroundColor(colors.background)
+    , gridColor(colors.grid)
+    , curveColor(colors.curve)
+    , curveOffColor(colors.curveOff)
+    , labelColor(colors.label)
+{
+}
+
+void CompressorCurveView::setCompact(bool compact)
+{
+    this->compact = compact;
+}
+
+void CompressorCurveView::setBackgroundColor(const QColor &color)
+{
+    backgroundColor = color;
+}
+
+void CompressorCurveView::setGridColor(const QColor &color)
+{
+    gridColor = color;
+}
+
+void CompressorCurveView::setLabelColor(const QColor &color)
+{
+    labelColor = color;
+}
+
+void CompressorCurveView::setCurveColor(const QColor &color)
+{
+    curveColor = color;
+}
+
+void CompressorCurveView::setCurveOffColor(const QColor &color)
+{
+    curveOffColor = color;
+}
+
+QColor CompressorCurveView::shownCurveColor(int enabled) const
+{
+    return enabled != 0 ? curveColor : curveOffColor;
+}
+
 COMP_PAGE::COMP_PAGE(QWidget *parent)
-    : QWidget(parent)
+    : CompressorCurveView({QColor(30, 30, 30), QColor(255, 255, 255), QColor(0, 255, 0), QColor(125, 125, 125),
+                           QColor(255, 255, 255, 200)},
+                          false, parent)
 {
 }
 
@@ -167,36 +214,6 @@ void COMP_PAGE::setParameters(int levelCode, int ratio, int enabled, int knee, i
     this->knee = knee;
     this->gain = gain;
     drawCurve();
-}
-
-void COMP_PAGE::setCompact(bool compact)
-{
-    this->compact = compact;
-}
-
-void COMP_PAGE::setBackgroundColor(const QColor &color)
-{
-    backgroundColor = color;
-}
-
-void COMP_PAGE::setGridColor(const QColor &color)
-{
-    gridColor = color;
-}
-
-void COMP_PAGE::setLabelColor(const QColor &color)
-{
-    labelColor = color;
-}
-
-void COMP_PAGE::setCurveColor(const QColor &color)
-{
-    curveColor = color;
-}
-
-void COMP_PAGE::setCurveOffColor(const QColor &color)
-{
-    curveOffColor = color;
 }
 
 QMargins COMP_PAGE::margins() const
@@ -238,10 +255,9 @@ void COMP_PAGE::drawGrid()
     if (pixmap.isNull())
         return;
     pixmap.fill(backgroundColor);
+    const QRectF plot(QPointF(originX, originY), QPointF(w - marginRight, h - marginBottom));
     QPainter painter(&pixmap);
-    QFont font(QStringLiteral("Norasi"), 7);
-    font.setWeight(QFont::Bold);
-    painter.setFont(font);
+    painter.setFont(axisFont(7));
     for (int k = 0; k <= 9; ++k) {
         const int v = -10 * k;
         const double dy = 10 * k * pxPerDbY;
@@ -257,12 +273,10 @@ void COMP_PAGE::drawGrid()
                                  QStringLiteral("(dB)"));
         }
         painter.setPen(QPen(gridColor, v == 0 || v == -90 ? 0.7 : 0.2));
-        painter.drawLine(QLineF(originX, originY + dy, w - marginRight, originY + dy));
-        painter.drawLine(QLineF(originX + dx, originY, originX + dx, h - marginBottom));
+        drawGridStep(painter, plot, originX + dx, originY + dy);
     }
     painter.end();
-    gridPixmap = pixmap;
-    curvePixmap = pixmap;
+    storeGrid(pixmap);
 }
 
 void COMP_PAGE::drawCurve()
@@ -282,7 +296,7 @@ void COMP_PAGE::drawCurve()
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(QRect(originX + 1, originY + 1, plotWidth - 1, plotHeight - 1));
-    CompressorCurve::paint(painter, points, knee, curveEnabled != 0 ? curveColor : curveOffColor, 30,
+    CompressorCurve::paint(painter, points, knee, shownCurveColor(curveEnabled), 30,
                            QPointF(w - marginRight, h - marginBottom));
 
     painter.setClipRect(QRect(1, 1, w - 1, h - 1));
@@ -299,27 +313,16 @@ void COMP_PAGE::drawCurve()
     update();
 }
 
-void COMP_PAGE::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, curvePixmap);
-}
-
-void COMP_PAGE::mousePressEvent(QMouseEvent *event)
-{
-    pressPos = PointerHit::rounded(event->localPos());
-    event->accept();
-}
-
 void COMP_PAGE::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (PointerHit::isClick(pressPos, PointerHit::rounded(event->localPos())))
-        emit clicked();
+    reportClick(event);
     event->accept();
 }
 
 COMP_VIEW::COMP_VIEW(QWidget *parent)
-    : QWidget(parent)
+    : CompressorCurveView({QColor(0, 0, 0), QColor(255, 255, 255), QColor(0, 200, 0), QColor(125, 125, 125),
+                           QColor(255, 255, 255)},
+                          true, parent)
 {
 }
 
@@ -363,36 +366,6 @@ void COMP_VIEW::setParameters(int threshold, int ratio, int enabled, int knee, i
     drawCurve();
 }
 
-void COMP_VIEW::setCompact(bool compact)
-{
-    this->compact = compact;
-}
-
-void COMP_VIEW::setBackgroundColor(const QColor &color)
-{
-    backgroundColor = color;
-}
-
-void COMP_VIEW::setGridColor(const QColor &color)
-{
-    gridColor = color;
-}
-
-void COMP_VIEW::setLabelColor(const QColor &color)
-{
-    labelColor = color;
-}
-
-void COMP_VIEW::setCurveColor(const QColor &color)
-{
-    curveColor = color;
-}
-
-void COMP_VIEW::setCurveOffColor(const QColor &color)
-{
-    curveOffColor = color;
-}
-
 void COMP_VIEW::updateScale()
 {
     originX = marginLeft;
@@ -424,19 +397,13 @@ void COMP_VIEW::drawGrid()
     pixmap.setDevicePixelRatio(pixelRatio);
     pixmap.fill(Qt::black);
     QPainter painter(&pixmap);
-    QFont font(QStringLiteral("Norasi"), 7);
-    font.setWeight(QFont::Bold);
-    painter.setFont(font);
+    painter.setFont(axisFont(7));
     painter.setPen(QPen(QColor(220, 220, 220), 1.0));
-    for (int k = 0; k <= 6; ++k) {
-        const double y = originY + 15 * k * pxPerDbY;
-        const double x = originX + 15 * k * pxPerDbX;
-        painter.drawLine(QLineF(originX, y, viewWidth - marginRight, y));
-        painter.drawLine(QLineF(x, originY, x, viewHeight - marginBottom));
-    }
+    const QRectF plot(QPointF(originX, originY), QPointF(viewWidth - marginRight, viewHeight - marginBottom));
+    for (int k = 0; k <= 6; ++k)
+        drawGridStep(painter, plot, originX + 15 * k * pxPerDbX, originY + 15 * k * pxPerDbY);
     painter.end();
-    gridPixmap = pixmap;
-    curvePixmap = pixmap;
+    storeGrid(pixmap);
 }
 
 void COMP_VIEW::drawCurve()
@@ -455,28 +422,15 @@ void COMP_VIEW::drawCurve()
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(QRect(static_cast<int>(originX + 1), static_cast<int>(originY - 1),
                               static_cast<int>(plotWidth + 8), static_cast<int>(plotHeight + 1)));
-    CompressorCurve::paint(painter, points, knee, curveEnabled != 0 ? curveColor : curveOffColor, 100,
+    CompressorCurve::paint(painter, points, knee, shownCurveColor(curveEnabled), 100,
                            QPointF(viewWidth - marginRight, viewHeight - marginBottom));
     painter.end();
     curvePixmap = pixmap;
     update();
 }
 
-void COMP_VIEW::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, curvePixmap);
-}
-
-void COMP_VIEW::mousePressEvent(QMouseEvent *event)
-{
-    pressPos = PointerHit::rounded(event->localPos());
-    event->accept();
-}
-
 void COMP_VIEW::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (PointerHit::isClick(pressPos, PointerHit::rounded(event->localPos())))
-        emit clicked();
+    reportClick(event);
     QWidget::mouseReleaseEvent(event);
 }

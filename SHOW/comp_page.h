@@ -4,10 +4,9 @@
 #include <QColor>
 #include <QMargins>
 #include <QPainterPath>
-#include <QPixmap>
-#include <QPoint>
 #include <QPointF>
-#include <QWidget>
+
+#include "curveview.h"
 
 class QPainter;
 
@@ -55,11 +54,46 @@ void paint(QPainter &painter, const Points &points, qreal kneeRadius, const QCol
 
 } // namespace CompressorCurve
 
+// What both compressor views share: their colours and the compact flag, which
+// take effect at the next drawing of the grid or the curve.
+class CompressorCurveView : public CurveView
+{
+    Q_OBJECT
+
+public:
+    // 2-pixel margins and no labels, from the next resize on (COMP_PAGE only).
+    void setCompact(bool compact);
+    void setBackgroundColor(const QColor &color);
+    void setGridColor(const QColor &color);
+    void setLabelColor(const QColor &color);
+    void setCurveColor(const QColor &color);
+    void setCurveOffColor(const QColor &color);
+
+protected:
+    struct Colors
+    {
+        QColor background;
+        QColor grid;
+        QColor curve;
+        QColor curveOff;
+        QColor label;
+    };
+    CompressorCurveView(const Colors &colors, bool compact, QWidget *parent);
+
+    QColor shownCurveColor(int enabled) const;
+
+    bool compact;
+    QColor backgroundColor;
+    QColor gridColor;
+    QColor curveColor;
+    QColor curveOffColor;
+    QColor labelColor;
+};
+
 // Compressor curve of the channel detail panel: labelled grid, optional
 // rounded knee and gain band, a green marker at the threshold and a red one
-// at the curve's 0 dB end. Grid and curve are cached pixmaps; a press and a
-// release close to it emit clicked().
-class COMP_PAGE : public QWidget
+// at the curve's 0 dB end.
+class COMP_PAGE : public CompressorCurveView
 {
     Q_OBJECT
 
@@ -70,21 +104,9 @@ public:
     void setRatio(int percent);
     void setKnee(int radius);
     void setParameters(int levelCode, int ratio, int enabled, int knee, int gain);
-    // 2-pixel margins and no labels, from the next resize on.
-    void setCompact(bool compact);
-    void setBackgroundColor(const QColor &color);
-    void setGridColor(const QColor &color);
-    void setLabelColor(const QColor &color);
-    void setCurveColor(const QColor &color);
-    void setCurveOffColor(const QColor &color);
-
-signals:
-    void clicked();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -107,21 +129,12 @@ private:
     int ratio = 0;
     int knee = 0;
     int gain = 0;
-    bool compact = false;
     int curveEnabled = 1;
-    QColor backgroundColor {30, 30, 30};
-    QColor gridColor {255, 255, 255};
-    QColor curveColor {0, 255, 0};
-    QColor curveOffColor {125, 125, 125};
-    QColor labelColor {255, 255, 255, 200};
-    QPoint pressPos;
-    QPixmap gridPixmap;
-    QPixmap curvePixmap;
 };
 
 // A second compressor curve view: floating-point geometry, a plain 15 dB grid
 // without labels and no markers. Its release travels on to the parent.
-class COMP_VIEW : public QWidget
+class COMP_VIEW : public CompressorCurveView
 {
     Q_OBJECT
 
@@ -134,20 +147,9 @@ public:
     void setGain(int dB);
     void setCurveEnabled(int enabled);
     void setParameters(int threshold, int ratio, int enabled, int knee, int gain);
-    void setCompact(bool compact);
-    void setBackgroundColor(const QColor &color);
-    void setGridColor(const QColor &color);
-    void setLabelColor(const QColor &color);
-    void setCurveColor(const QColor &color);
-    void setCurveOffColor(const QColor &color);
-
-signals:
-    void clicked();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -169,16 +171,7 @@ private:
     double ratio = 0;
     double knee = 0;
     double gain = 0;
-    bool compact = true;
     int curveEnabled = 1;
-    QColor backgroundColor {0, 0, 0};
-    QColor gridColor {255, 255, 255};
-    QColor curveColor {0, 200, 0};
-    QColor curveOffColor {125, 125, 125};
-    QColor labelColor {255, 255, 255};
-    QPoint pressPos;
-    QPixmap gridPixmap;
-    QPixmap curvePixmap;
 };
 
 #endif // COMP_PAGE_H

@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 
-#include "pointerhit.h"
 
 namespace GateCurve {
 
@@ -29,7 +28,7 @@ Points points(const QSize &size, const QMargins &margins, int threshold, int rat
 } // namespace GateCurve
 
 GateCurveView::GateCurveView(const Look &look, QWidget *parent)
-    : QWidget(parent)
+    : CurveView(parent)
     , look(look)
     , color(look.fill)
 {
@@ -142,24 +141,19 @@ void GateCurveView::drawGrid()
     if (pixmap.isNull())
         return;
     pixmap.fill(look.fill);
+    const QRectF plot(QPointF(originX, originY), QPointF(w - marginRight, h - marginBottom));
     QPainter painter(&pixmap);
-    QFont font(QStringLiteral("Norasi"), look.fontPoints);
-    font.setWeight(QFont::Bold);
-    painter.setFont(font);
+    painter.setFont(axisFont(look.fontPoints));
     bool toggle = true;
     for (int k = 0; k * 15 <= look.rangeDb; ++k) {
         if (showLabels && look.labels)
             drawLabels(painter, k, toggle);
         const int v = -15 * k;
-        const double dy = 15 * k * pxPerDbY;
-        const double dx = 15 * k * pxPerDbX;
         painter.setPen(QPen(borderColor, v == 0 || v == -look.rangeDb ? 1.2 : 0.2));
-        painter.drawLine(QLineF(originX, originY + dy, w - marginRight, originY + dy));
-        painter.drawLine(QLineF(originX + dx, originY, originX + dx, h - marginBottom));
+        drawGridStep(painter, plot, originX + 15 * k * pxPerDbX, originY + 15 * k * pxPerDbY);
     }
     painter.end();
-    gridPixmap = pixmap;
-    curvePixmap = pixmap;
+    storeGrid(pixmap);
 }
 
 void GateCurveView::drawCurve()
@@ -204,20 +198,6 @@ void GateCurveView::drawCurve()
     update();
 }
 
-void GateCurveView::paintEvent(QPaintEvent *)
-{
-    if (curvePixmap.isNull())
-        return;
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, curvePixmap);
-}
-
-void GateCurveView::mousePressEvent(QMouseEvent *event)
-{
-    pressPos = PointerHit::rounded(event->localPos());
-    event->accept();
-}
-
 GATE_VIEW::GATE_VIEW(QWidget *parent)
     : GateCurveView({150, 135, QMargins(33, 11, 9, 18), QColor(30, 30, 30), 7, true, 4, 6}, parent)
 {
@@ -225,8 +205,7 @@ GATE_VIEW::GATE_VIEW(QWidget *parent)
 
 void GATE_VIEW::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (PointerHit::isClick(pressPos, PointerHit::rounded(event->localPos())))
-        emit clicked();
+    reportClick(event);
     event->accept();
 }
 

@@ -3,10 +3,10 @@
 
 #include <QColor>
 #include <QMargins>
-#include <QPixmap>
 #include <QPoint>
 #include <QSize>
-#include <QWidget>
+
+#include "curveview.h"
 
 // The static transfer curve of a noise gate, pure so that it is tested
 // without a screen: output over input on a square of rangeDb, y downward,
@@ -27,8 +27,8 @@ Points points(const QSize &size, const QMargins &margins, int threshold, int rat
 } // namespace GateCurve
 
 // What both gate views share: the threshold and depth slots, a grid every
-// 15 dB, the shaded curve with its two markers, all drawn into cached pixmaps.
-class GateCurveView : public QWidget
+// 15 dB, the shaded curve with its two markers.
+class GateCurveView : public CurveView
 {
     Q_OBJECT
 
@@ -43,9 +43,6 @@ public slots:
     // Kept only; the drawing does not use it.
     void setColor(QColor color);
     void setBorderColor(QColor color);
-
-signals:
-    void clicked();
 
 protected:
     // How the two views differ.
@@ -62,11 +59,7 @@ protected:
     };
     GateCurveView(const Look &look, QWidget *parent);
 
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-
-    QPoint pressPos;
 
 private:
     void updateScale();
@@ -87,8 +80,6 @@ private:
     int marginLeft = 0;
     int marginRight = 0;
     bool showLabels = true;
-    QPixmap gridPixmap;
-    QPixmap curvePixmap;
     int threshold = -1;
     int ratio = 100;
     QColor color;
