@@ -5,14 +5,12 @@
 #include "alldata.h"
 #include "communicationexecute.h"
 #include "controlcore.h"
+#include "credential.h"
 #include "hlsenddatahandle.h"
+#include "iniconfig.h"
 #include "logging.h"
 #include "login.h"
 #include "mainwindow.h"
-
-namespace {
-const QString settingsFile = QStringLiteral("./translations/user.ini");
-}
 
 CBridge::CBridge(QObject *parent) : QObject(parent)
 {
@@ -28,17 +26,16 @@ CBridge::CBridge(QObject *parent) : QObject(parent)
     mainWindow->setAttribute(Qt::WA_TranslucentBackground);
 
     QString stored;
-    AllData::readIniValue(settingsFile, QStringLiteral("PASSWORD"), stored);
-    const QStringList pieces = stored.split(QLatin1Char('-'));
-    const QString credential = pieces.value(0);
-    const QString lockFlag = pieces.size() > 1 ? pieces.at(1) : QString();
+    AllData::readIniValue(IniConfig::userFile(), QStringLiteral("PASSWORD"), stored);
+    const QString credential = Credential::loginCredential(stored);
+    const QString lockFlag = Credential::lockFlag(stored);
     qCDebug(lcShell) << "lock flag" << lockFlag;
     if (stored.isEmpty() || lockFlag == QLatin1String("1")) {
         mainWindow->show();
     } else if (lockFlag.isEmpty() || credential.isEmpty()) {
         // No usable flag, or a lock without a credential that no typed text
         // could ever match: the setting means no password.
-        AllData::writeIniValue(settingsFile, QStringLiteral("PASSWORD"), QString());
+        AllData::writeIniValue(IniConfig::userFile(), QStringLiteral("PASSWORD"), QString());
         mainWindow->show();
     } else {
         loginWindow->setFixedSize(350, 250);

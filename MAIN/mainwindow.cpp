@@ -21,10 +21,10 @@
 #include "msgbox.h"
 #include "peqview.h"
 #include "qprogressindicator.h"
+#include "qttranslation.h"
 #include "rackview.h"
 
 namespace {
-const QString settingsFile = QStringLiteral("./translations/user.ini");
 const QString defaultTitle = QStringLiteral("Velorane  V1.0.1");
 
 DeviceRecord *currentRecord()
@@ -54,8 +54,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
 
     QString stored;
-    if (!IniConfig::readValue(settingsFile, QStringLiteral("titleName"), stored) || stored.isEmpty())
-        IniConfig::writeValue(settingsFile, QStringLiteral("titleName"), defaultTitle);
+    if (!IniConfig::readValue(IniConfig::userFile(), QStringLiteral("titleName"), stored) || stored.isEmpty())
+        IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("titleName"), defaultTitle);
     // The key only seeds the login window's title; this window keeps its own.
     setWindowTitle(defaultTitle);
     ui->label_Name->setText(defaultTitle);
@@ -118,9 +118,9 @@ void MainWindow::initUi()
 
     translateUI();
 
-    IniConfig::writeValue(settingsFile, QStringLiteral("Bandlogo"), QStringLiteral("./translations/menuLogo.png"));
+    IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("Bandlogo"), QStringLiteral("./translations/menuLogo.png"));
     setBackgroundImageStyle(ui->widget, QStringLiteral("./translations/menuLogo.png"));
-    IniConfig::writeValue(settingsFile, QStringLiteral("titleLogo"), QStringLiteral("./translations/titleLogo.png"));
+    IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("titleLogo"), QStringLiteral("./translations/titleLogo.png"));
     setImageStyle(ui->logo, QStringLiteral("./translations/titleLogo.png"));
 
     progressStep = 0;
@@ -580,7 +580,8 @@ void MainWindow::action_Language()
         translator->load(QStringLiteral(":/translations/en.qm"));
         languageIndex = 1;
     }
-    IniConfig::writeValue(settingsFile, QStringLiteral("language"), QString::number(languageIndex));
+    QtTranslation::select(languageIndex == 0);
+    IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("language"), QString::number(languageIndex));
 }
 
 void MainWindow::changeEvent(QEvent *event)
