@@ -12,7 +12,7 @@
 #include "logging.h"
 #include "pointerhit.h"
 
-bool opensMenu(int triggerButton, Qt::MouseButton button)
+bool MenuTrigger::opens(int triggerButton, Qt::MouseButton button)
 {
     switch (triggerButton) {
     case 0:
@@ -91,7 +91,7 @@ void PushButtonMenu::disableAutoClear()
 void PushButtonMenu::mousePressEvent(QMouseEvent *event)
 {
     qCDebug(lcPages) << "测试按下按钮mousePressEvent";
-    if (!opensMenu(triggerButton, event->button())) {
+    if (!MenuTrigger::opens(triggerButton, event->button())) {
         QPushButton::mousePressEvent(event);
         return;
     }
@@ -243,7 +243,7 @@ void NPushButtonExtend::disableAutoClear()
 
 void NPushButtonExtend::mousePressEvent(QMouseEvent *event)
 {
-    if (!opensMenu(triggerButton, event->button())) {
+    if (!MenuTrigger::opens(triggerButton, event->button())) {
         QToolButton::mousePressEvent(event);
         return;
     }

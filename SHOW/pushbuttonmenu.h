@@ -9,9 +9,12 @@
 
 class QAction;
 
-// Which mouse button opens a menu button's list: 0 the left button only, 1
-// the right button only (the initial setting), any other value every button.
-bool opensMenu(int triggerButton, Qt::MouseButton button);
+namespace MenuTrigger {
+// Whether a press of button opens a menu button's list: trigger 0 the left
+// button only, 1 the right button only (the initial setting), any other
+// value every button.
+bool opens(int triggerButton, Qt::MouseButton button);
+} // namespace MenuTrigger
 
 // A push button whose list of entry buttons pops up below it on a press of
 // the trigger button inside the trigger rectangle. The owner fills the list

@@ -71,7 +71,7 @@ void TestHomeWidgets::triggerButtonMatrix()
     QFETCH(int, button);
     QFETCH(bool, opens);
     const auto mouseButton = Qt::MouseButton(button);
-    QCOMPARE(opensMenu(trigger, mouseButton), opens);
+    QCOMPARE(MenuTrigger::opens(trigger, mouseButton), opens);
 
     Fixture<PushButtonMenu> push;
     Fixture<NPushButtonExtend> tool;
