@@ -21,6 +21,14 @@ int channelOf(uint8_t type, uint8_t index)
     return type * 2 + index;
 }
 
+int outputOf(int type, int index)
+{
+    if (type < 0 || index < 0)
+        return -1;
+    const int ch = channelOf(uint8_t(type), uint8_t(index));
+    return ch >= 2 ? ch - 2 : -1;
+}
+
 Bytes withId(const Device &device, std::initializer_list<uint8_t> tail)
 {
     Bytes out = device.id;

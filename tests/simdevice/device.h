@@ -99,6 +99,9 @@ void put16(Bytes &block, size_t at, unsigned v);
 
 // Slot 0..3 of a channel address (type, index), -1 for anything else.
 int channelOf(uint8_t type, uint8_t index);
+// Output 0 (OUT 1) or 1 (OUT 2) of a channel address, -1 for anything else
+// (an input, or a byte missing: -1).
+int outputOf(int type, int index);
 
 // The device's id followed by `tail`: the start of every device payload.
 Bytes withId(const Device &device, std::initializer_list<uint8_t> tail);

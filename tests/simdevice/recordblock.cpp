@@ -24,12 +24,6 @@ struct Record
 
 unsigned be16(const uint8_t *p) { return unsigned(p[0] << 8 | p[1]); }
 
-int outputOf(int type, int index)
-{
-    const int ch = channelOf(uint8_t(type), uint8_t(index));
-    return ch >= 2 ? ch - 2 : -1;
-}
-
 // The channels of a range (module type, first and last index, the indexes
 // signed); -1 when an index names no channel. A first index above the last
 // names none.

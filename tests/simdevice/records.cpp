@@ -14,14 +14,6 @@ namespace {
 
 bool validSlot(int n) { return n >= 1 && n <= kPresetCount; }
 
-int outputOf(int type, int index)
-{
-    if (type < 0 || index < 0)
-        return -1;
-    const int ch = channelOf(uint8_t(type), uint8_t(index));
-    return ch >= 2 ? ch - 2 : -1;
-}
-
 // The size of the header at the front of a read-back request or record, 0
 // when it names no store.
 size_t headerSize(const Bytes &bytes)
@@ -114,7 +106,8 @@ Bytes readBackRecord(const Device &d, const Bytes &request)
     if (size == 0)
         return {};
     Bytes record(request.begin(), request.begin() + long(size));
-    const PresetSlot &slot = d.presets[size_t(std::max(1, int(record[1])) - 1)];
+    // Every header names its slot, or its first name, in its second byte.
+    const PresetSlot &slot = d.presets[size_t(record[1] - 1)];
     switch (record[0]) {
     case 0x01:
         record.insert(record.end(), slot.block.begin(), slot.block.end());
