@@ -42,6 +42,15 @@ public:
     // Whether msg follows device-link group g (also decides group frames).
     bool IsLink(const MessageCtl &msg, int g) const;
 
+    // The code and sub-kind the encoder is handed for a message of code ctl
+    // (several message codes share one device command).
+    struct CommandEncoding
+    {
+        int code;
+        int sub;
+    };
+    static CommandEncoding encodingFor(int ctl, int refer);
+
 signals:
     void sigDisposeData(SendType type, SendPack pack);
     void sigMessageData(QString send, MessageCtl msg);
@@ -141,10 +150,9 @@ private:
     void clearOutstanding();
     void closeRecordWindow();
 
-    // Device-list access, always under the data model's lock.
+    // Device-list access, always under the data model's lock (lookups:
+    // AllData::findDevice).
     static QList<SendType> deviceListSnapshot();
-    static bool findById(const QByteArray &devId, SendType *entry = nullptr);
-    static bool findByIndex(int devIndex, SendType *entry = nullptr);
     static bool isConnectedDevice(const QByteArray &devId);
     static int linkGroupOf(int devIndex);
     static QList<int> groupMembers(int g);

@@ -35,6 +35,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ctlcodes.h"
 #include "datatypes.h"
 #include "devicetable.h"
 
@@ -66,6 +67,11 @@ public:
         QMutexLocker m_locker;
     };
     static QRecursiveMutex mutex;
+
+    // The first listed device with that slot, or with that id; false when
+    // none. Takes the lock.
+    static bool findDevice(int devIndex, SendType *entry = nullptr);
+    static bool findDevice(const QByteArray &devId, SendType *entry = nullptr);
 
     // The plain function pointer the communication manager cuts with.
     using FrameCutter = bool (*)(QByteArray &buffer, QByteArray &check, QByteArray &payload, QByteArray &reply);
@@ -184,7 +190,10 @@ public:
     // false when the record is unknown, too short or names an index outside
     // the table; a refused record changes nothing.
     static bool applyRecord(QByteArray &record);
+    // Frequency, gain, Q and type of bands 0..14 (not the switches or the
+    // band count): between channels of the current device, or of any record.
     static void copyPeqBands(int to, int from);
+    static void copyPeqBands(ChannelRecord &to, const ChannelRecord &from);
     static ChannelRecord &setPeqDefaults(int channel);
 
     // Block layouts no other part uses; nothing calls them.

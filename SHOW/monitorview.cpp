@@ -111,9 +111,9 @@ void Monitorpage::onMessageHandle(QString send, MessageCtl msg)
     if (channel < 0 || channel > 3)
         return;
     switch (msg.CTL) {
-    case 2: showVolume(channel); break;
-    case 3: showMute(channel); break;
-    case 47: showPhase(channel); break;
+    case Ctl::Volume: showVolume(channel); break;
+    case Ctl::Mute: showMute(channel); break;
+    case Ctl::Phase: showPhase(channel); break;
     default: break;
     }
 }

@@ -11,6 +11,7 @@
 #include "communicationserialport.h"
 #include "communicationsocket.h"
 #include "communicationudpbroadcast.h"
+#include "framelayout.h"
 #include "hlsenddatahandle.h"
 #include "logging.h"
 #include "pause.h"
@@ -18,29 +19,11 @@
 
 namespace {
 
-const QString kSerialPort = QStringLiteral("SERIAL_PORT");
-const QString kUdpSocketPort = QStringLiteral("UDPSOCKET_PORT");
-const QString kUdpBroadcastPort = QStringLiteral("UDPBROADSOCKET_PORT");
-const QString kUsbPort = QStringLiteral("USB_PORT");
-const QByteArray kRequestHead = QByteArrayLiteral("\xAD\x21\x56");
-const QByteArray kReplyHead = QByteArrayLiteral("\xFD\x32\xE2");
 constexpr int kTransmissions = 3;
 constexpr int kGroupAckWaitMs = 2000;
 constexpr int kGroupResendWaitMs = 1000;
 constexpr int kGroupResendGapMs = 100;
 constexpr int kBaudRate = 115200;
-
-// First position of either frame head at or after `from`, -1 for none.
-int firstHead(const QByteArray &buffer, int from = 0)
-{
-    const int a = buffer.indexOf(kRequestHead, from);
-    const int b = buffer.indexOf(kReplyHead, from);
-    if (a < 0)
-        return b;
-    if (b < 0)
-        return a;
-    return qMin(a, b);
-}
 
 template<typename Transport>
 void closeAndDelete(Transport *&transport)
@@ -166,10 +149,10 @@ void CommunicationExecute::dropQueuedFor(const QByteArray &frame)
 {
     // Every serial request shares one endpoint; the address in the frame
     // tells the devices apart.
-    const QByteArray address = frame.mid(6, 12);
+    const QByteArray address = Frame::address(frame);
     QMutexLocker locker(&SendQueue::sendQueueMutex);
     for (int i = SendQueue::sendQueue.size() - 1; i >= 0; --i) {
-        if (SendQueue::sendQueue.at(i).frame.mid(6, 12) == address) {
+        if (Frame::address(SendQueue::sendQueue.at(i).frame) == address) {
             SendQueue::sendQueue.removeAt(i);
             SendQueue::sendQueueKeys.removeAt(i);
         }
@@ -238,7 +221,7 @@ void CommunicationExecute::dispatchMessage(const SendMesStr &data)
     if (data.frame.isEmpty())
         return;
     const QString &kind = data.type.portType;
-    if (kind == kSerialPort) {
+    if (kind == PortKind::Serial) {
         if (!serialPort)
             return;
         qCDebug(lcFrames) << "serial write" << data.frame.toHex(' ');
@@ -253,15 +236,15 @@ void CommunicationExecute::dispatchMessage(const SendMesStr &data)
             ackList = data.type.ackIds;
             linkTimer->start(kGroupAckWaitMs);
         }
-    } else if (kind == kUdpSocketPort) {
+    } else if (kind == PortKind::UdpSocket) {
         if (!udpSocket)
             onUdpSocketInit();
         udpSocket->write(data.type, data.frame);
-    } else if (kind == kUdpBroadcastPort) {
+    } else if (kind == PortKind::UdpBroadcast) {
         if (!udpBroadcast)
             onUdpBroadcastSocketInit();
         udpBroadcast->write(data.frame);
-    } else if (kind == kUsbPort) {
+    } else if (kind == PortKind::Usb) {
         if (usb)
             usb->request(data.frame);
     }
@@ -287,8 +270,7 @@ void CommunicationExecute::onTimeoutRewrite()
 void CommunicationExecute::onTimeoutRewrite_Link()
 {
     qCDebug(lcComm) << "1111";
-    const QByteArray &frame = linkMessage.frame;
-    const QByteArray tail = frame.size() > 19 ? frame.mid(18, frame.size() - 19) : QByteArray();
+    const QByteArray tail = Frame::commandAndData(linkMessage.frame);
     const QList<QByteArray> missing = ackList;
     for (const QByteArray &id : missing) {
         SendPack pack;
@@ -314,7 +296,7 @@ QString CommunicationExecute::endpointKey(const SendType &type)
 
 void CommunicationExecute::trimBuffer(QByteArray &buffer)
 {
-    const int head = firstHead(buffer);
+    const int head = Frame::firstHead(buffer);
     if (head > 0) {
         buffer.remove(0, head);   // nothing in front of a head can start a frame
         return;
@@ -323,7 +305,7 @@ void CommunicationExecute::trimBuffer(QByteArray &buffer)
         return;
     // No head: keep only a tail that may still grow into one.
     int keep = 0;
-    for (const QByteArray &h : {kRequestHead, kReplyHead}) {
+    for (const QByteArray &h : {Frame::requestHead(), Frame::replyHead()}) {
         if (buffer.endsWith(h.left(2)))
             keep = qMax(keep, 2);
         else if (buffer.endsWith(h.left(1)))
@@ -389,7 +371,7 @@ void CommunicationExecute::onReadData(SendType type, QByteArray data)
         if (buffer.size() <= kRxBufferCap)
             break;
         // Stuck behind a head whose frame can never complete: skip it.
-        const int next = firstHead(buffer, 1);
+        const int next = Frame::firstHead(buffer, 1);
         qCWarning(lcComm) << "receive buffer over its cap, dropping" << (next < 0 ? buffer.size() : next) << "bytes";
         buffer = next < 0 ? QByteArray() : buffer.mid(next);
     }
@@ -404,16 +386,16 @@ void CommunicationExecute::onReadData(SendType type, QByteArray data)
 void CommunicationExecute::onDeviceInit(QString Port, int Rate)
 {
     if (!serialPort) {
-        serialPort = new CommunicationSerialPort(kSerialPort);
+        serialPort = new CommunicationSerialPort(PortKind::Serial);
         connect(serialPort, &CommunicationSerialPort::sigReadyRead, this, &CommunicationExecute::onReadData);
         connect(serialPort, &CommunicationSerialPort::sigCommunicationError, this,
                 &CommunicationExecute::sigDeviceStatus);
         connect(serialPort, &CommunicationSerialPort::sigPortLost, this, &CommunicationExecute::onSerialPortLost);
     } else if (!serialPort->address().isEmpty()) {
-        rxBuffers.remove(kSerialPort + QLatin1Char(':') + serialPort->address());
+        rxBuffers.remove(PortKind::Serial + QLatin1Char(':') + serialPort->address());
     }
     SendType endpoint;
-    endpoint.portType = kSerialPort;
+    endpoint.portType = PortKind::Serial;
     endpoint.address = Port;
     rxBuffers.remove(endpointKey(endpoint));
     const bool opened = serialPort->init(Port, Rate);
@@ -429,7 +411,7 @@ void CommunicationExecute::onSerialPortLost(SendType type)
 void CommunicationExecute::SerialError(QSerialPort::SerialPortError error)
 {
     SendType type;
-    type.portType = kSerialPort;
+    type.portType = PortKind::Serial;
     emit sigDeviceStatus(type, QStringLiteral("SERIAL_ERROR:%1").arg(int(error)));
 }
 
@@ -442,7 +424,7 @@ void CommunicationExecute::timeDetectionConnStatus()
 void CommunicationExecute::onUdpSocketInit()
 {
     if (!udpSocket) {
-        udpSocket = new CommunicationSocket(kUdpSocketPort);
+        udpSocket = new CommunicationSocket(PortKind::UdpSocket);
         connect(udpSocket, &CommunicationSocket::sigReadyRead, this, &CommunicationExecute::onReadData);
         connect(udpSocket, &CommunicationSocket::sigCommunicationError, this,
                 &CommunicationExecute::onUdpSocketError);
@@ -459,7 +441,7 @@ void CommunicationExecute::onUdpSocketError(SendType type, QString error)
 void CommunicationExecute::onUdpBroadcastSocketInit()
 {
     if (!udpBroadcast) {
-        udpBroadcast = new CommunicationUdpBroadcast(kUdpBroadcastPort);
+        udpBroadcast = new CommunicationUdpBroadcast(PortKind::UdpBroadcast);
         connect(udpBroadcast, &CommunicationUdpBroadcast::sigReadyRead, this, &CommunicationExecute::onReadData);
     }
     udpBroadcast->init();
@@ -486,7 +468,7 @@ void CommunicationExecute::onUsbInit()
 {
     if (usb)
         return;
-    usb = new usbconnect(kUsbPort);
+    usb = new usbconnect(PortKind::Usb);
     connect(usb, &usbconnect::sigReadyRead, this, &CommunicationExecute::onReadData);
     usb->CommunicationInit();
 }
