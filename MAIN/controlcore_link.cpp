@@ -159,10 +159,13 @@ void ControlCore::propagateChannelLink(const MessageCtl &msg)
         const int f = typeNumToChannel(element.ch);
         if (f == c || !isEditableChannel(f))
             continue;
-        if (msg.CTL == Ctl::EqReset)
-            AllData::copyPeqBands(f, c);
-        else
-            copyChannelLinkFields(msg.CTL, msg.refer, record.channels[f], record.channels[c]);
+        {
+            const AllData::Lock lock;   // a view may be writing the next value
+            if (msg.CTL == Ctl::EqReset)
+                AllData::copyPeqBands(f, c);
+            else
+                copyChannelLinkFields(msg.CTL, msg.refer, record.channels[f], record.channels[c]);
+        }
         MessageCtl report = msg;
         report.chType = channelToTypeNum(f);
         emit sigDataChange(RecvTag, report);
@@ -195,8 +198,10 @@ void ControlCore::propagateDeviceLink(const MessageCtl &msg)
         if (m == msg.devIndex || !DeviceTable::validSlot(m))
             continue;
         DeviceRecord &member = AllData::deviceTable[m];
-        if (m != current)
+        if (m != current) {
+            const AllData::Lock lock;
             copyDeviceLinkFields(msg.CTL, msg.refer, member.channels[c], source);
+        }
 
         const int h = member.channels[c].linkGroup;
         if (h != 0) {
@@ -205,10 +210,13 @@ void ControlCore::propagateDeviceLink(const MessageCtl &msg)
                 const int f = typeNumToChannel(element.ch);
                 if (f == c || !isEditableChannel(f))
                     continue;
-                if (msg.CTL == Ctl::EqReset)
-                    AllData::copyPeqBands(member.channels[f], member.channels[c]);
-                else if (msg.CTL != Ctl::ChannelCopy)
-                    copyChannelLinkFields(msg.CTL, msg.refer, member.channels[f], member.channels[c]);
+                {
+                    const AllData::Lock lock;
+                    if (msg.CTL == Ctl::EqReset)
+                        AllData::copyPeqBands(member.channels[f], member.channels[c]);
+                    else if (msg.CTL != Ctl::ChannelCopy)
+                        copyChannelLinkFields(msg.CTL, msg.refer, member.channels[f], member.channels[c]);
+                }
                 MessageCtl report = msg;
                 report.chType = channelToTypeNum(f);
                 emit sigDataChange(RecvTag, report);

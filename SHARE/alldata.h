@@ -10,6 +10,11 @@
 //   archiveExporting, inputLinkFlag, outputLinkFlag.
 // - deviceOnline is an OnlineFlags array: an index outside 0..19 reads 0
 //   and a write to it is dropped.
+// - A field of the device table that a stream updates (the level values of
+//   every level report) or that two threads write (dataLoaded) is an
+//   AtomicField: every read and write of it is atomic, also inside a record
+//   copy. Such a field is never "written before its message": the next
+//   report overwrites it while a page reads it.
 // - Qt containers are never read in one thread while another assigns
 //   them. deviceList, connectedDevice, selectedDevice, the byte buffers
 //   (presetBlock, firParamBytes, firCoeffBytes, customFirBytes,
@@ -19,18 +24,21 @@
 //   same time. The mutex is recursive, so a function that locks may call
 //   another one that locks; keep the locked section short and never emit
 //   a signal or wait while holding it.
-// - Plain numbers in the device table are written completely before the
-//   message that announces them is emitted; the queued connection then
-//   orders the write before the reader's access.
+// - Other plain numbers in the device table are written completely before
+//   the message that announces them is emitted; the queued connection then
+//   orders the write before the reader's access. A value written again
+//   while its earlier message may still be encoded (a burst of edits) is
+//   written under the lock, which the encoder and the link propagation
+//   hold while they read and copy values.
 
 #include <atomic>
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QMutex>
+#include <mutex>
+
 #include <QObject>
-#include <QRecursiveMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -56,17 +64,19 @@ class AllData : public QObject
 public:
     AllData() = delete;
 
-    // Guards the shared Qt containers (see the top of this file).
+    // Guards the shared Qt containers (see the top of this file). A standard
+    // mutex, so that ThreadSanitizer sees the rule (it cannot see QMutex in
+    // an uninstrumented Qt).
     class Lock
     {
     public:
-        Lock() : m_locker(&mutex) {}
+        Lock() : m_locker(mutex) {}
         Q_DISABLE_COPY(Lock)
 
     private:
-        QMutexLocker m_locker;
+        std::lock_guard<std::recursive_mutex> m_locker;
     };
-    static QRecursiveMutex mutex;
+    static std::recursive_mutex mutex;
 
     // The first listed device with that slot, or with that id; false when
     // none. Takes the lock.

@@ -25,7 +25,7 @@ SendType AllData::selectedDevice;
 QByteArray AllData::archiveRecords[DeviceLimits::ArchiveRecords];
 QStringList AllData::unlinkedDevices;
 
-QRecursiveMutex AllData::mutex;
+std::recursive_mutex AllData::mutex;
 
 std::atomic<int> AllData::currentDevice{0};
 std::atomic<int> AllData::syncDevice{0};

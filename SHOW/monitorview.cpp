@@ -122,7 +122,7 @@ void Monitorpage::onSetLevelChange()
 {
     for (int ch = 0; ch < 4; ++ch) {
         const ChannelRecord &record = channelRecord(ch);
-        const int level = ch >= 2 ? qMax(record.level, record.level2) : record.level;
+        const int level = ch >= 2 ? qMax<int>(record.level, record.level2) : int(record.level);
         strips[ch].level->setValue(qBound(0, level, 100));
     }
 }

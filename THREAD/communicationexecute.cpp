@@ -1,7 +1,6 @@
 #include "communicationexecute.h"
 
 #include <QMetaObject>
-#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 
@@ -129,7 +128,7 @@ void CommunicationExecute::shutdown()
 
 SendMesStr CommunicationExecute::takeNext(bool *taken)
 {
-    QMutexLocker locker(&SendQueue::sendQueueMutex);
+    const std::lock_guard<std::mutex> locker(SendQueue::sendQueueMutex);
     if (taken)
         *taken = !SendQueue::sendQueue.isEmpty();
     if (SendQueue::sendQueue.isEmpty())
@@ -140,7 +139,7 @@ SendMesStr CommunicationExecute::takeNext(bool *taken)
 
 void CommunicationExecute::clearQueue()
 {
-    QMutexLocker locker(&SendQueue::sendQueueMutex);
+    const std::lock_guard<std::mutex> locker(SendQueue::sendQueueMutex);
     SendQueue::sendQueue.clear();
     SendQueue::sendQueueKeys.clear();
 }
@@ -150,7 +149,7 @@ void CommunicationExecute::dropQueuedFor(const QByteArray &frame)
     // Every serial request shares one endpoint; the address in the frame
     // tells the devices apart.
     const QByteArray address = Frame::address(frame);
-    QMutexLocker locker(&SendQueue::sendQueueMutex);
+    const std::lock_guard<std::mutex> locker(SendQueue::sendQueueMutex);
     for (int i = SendQueue::sendQueue.size() - 1; i >= 0; --i) {
         if (Frame::address(SendQueue::sendQueue.at(i).frame) == address) {
             SendQueue::sendQueue.removeAt(i);

@@ -11,7 +11,7 @@ namespace SendQueue {
 
 QList<SendMesStr> sendQueue;
 QList<QByteArray> sendQueueKeys;
-QMutex sendQueueMutex;
+std::mutex sendQueueMutex;
 
 namespace {
 
@@ -157,7 +157,7 @@ void HLSendDatahandle::queueRequest(const SendMesStr &message)
 {
     const QByteArray key = keyFor(message.frame);
     {
-        QMutexLocker locker(&sendQueueMutex);
+        const std::lock_guard<std::mutex> locker(sendQueueMutex);
         const int found = key.isEmpty() ? -1 : sendQueueKeys.indexOf(key);
         if (found >= 0) {
             sendQueue[found] = message;   // newest value, oldest place in line

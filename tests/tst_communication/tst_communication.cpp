@@ -57,7 +57,7 @@ public:
                 [this](const SendMesStr &m) { timeouts << m; });
         m_direct << connect(manager, &CommunicationExecute::sigReadyRead, [this](const SendType &, const QByteArray &) {
             QMutexLocker a(&mutex);
-            QMutexLocker b(&SendQueue::sendQueueMutex);
+            const std::lock_guard<std::mutex> b(SendQueue::sendQueueMutex);
             queuedAtPayload << SendQueue::sendQueue.size();
         });
         m_direct << connect(manager, &CommunicationExecute::sigWriteTimeout, [this](const SendMesStr &) {
@@ -534,7 +534,7 @@ private slots:
         QTRY_COMPARE(framesOf(sim, a.frame).size(), 1);
         QMetaObject::invokeMethod(manager, "Close", Qt::BlockingQueuedConnection);
         {
-            QMutexLocker locker(&SendQueue::sendQueueMutex);
+            const std::lock_guard<std::mutex> locker(SendQueue::sendQueueMutex);
             QVERIFY(SendQueue::sendQueue.isEmpty());
         }
         const SendMesStr c = request(id + hex("08010001"), 150);
