@@ -592,10 +592,18 @@ void ControlCore::handleHandshakeAck(const SendType &sender)
                 }
                 // Loaded only once the read-all block has been decoded; until
                 // then the pages have nothing new to show.
-                if (AllData::deviceTable[slot].dataLoaded == 0)
+                if (AllData::deviceTable[slot].dataLoaded == 0) {
                     sendReadAll(sender);
-                else
+                } else {
+                    // Nothing is read, so nothing else asks for the levels
+                    // or arms the watchdog: a device connected again after
+                    // another one (which turned its levels off) or after a
+                    // lost link would stay silent, or show green for good.
                     emit initdata();
+                    if (isConnectedDevice(sender.devId))
+                        composeSend(sender, Wire::Levels, Wire::On, -1, -1, -1, QByteArray());
+                    watchdogTimer->start(m_timing.watchdogMs);
+                }
                 qCDebug(lcCore) << "handshake slot" << slot;
                 emit DSPstate(slot, 2);
                 AllData::deviceOnline[slot] = 1;

@@ -282,6 +282,66 @@ private slots:
         QCOMPARE(window->initdata, 1);
     }
 
+    // Connecting again to a device whose image is loaded reads nothing; it
+    // still has to send levels and be watched, also after a lost link.
+    void reconnectedDeviceStreamsLevels_data()
+    {
+        QTest::addColumn<bool>("loseSecond");
+        QTest::newRow("A, B, A") << false;
+        QTest::newRow("A, B lost, A") << true;
+    }
+    void reconnectedDeviceStreamsLevels()
+    {
+        QFETCH(bool, loseSecond);
+        ControlTiming t = quick();
+        t.watchdogMs = 1500;
+        start({"--devices", "2"}, t);
+        scanFor(2);
+        const QByteArray a = SimDevice::deviceId(0);
+        auto levelsOff = [this](const QByteArray &id) {
+            for (const SimFrame &f : sim->withCommand(Wire::Levels)) {
+                if (f.address() == id && f.payload().mid(13, 1) == QByteArray(1, char(Wire::Off)))
+                    return true;
+            }
+            return false;
+        };
+
+        connectTo(1);
+        QTRY_COMPARE(AllData::deviceTable[1].channels[0].level, 0x10);
+        sim->clearReceived();
+        connectTo(2);
+        // A reports on while B is connected and is told to stop.
+        QTRY_VERIFY_WITH_TIMEOUT(levelsOff(a), 5000);
+        if (loseSecond) {
+            QVERIFY(sim->command("levels 1 off"));
+            QTRY_COMPARE_WITH_TIMEOUT(window->closeDetection, 1, 5000);
+            QVERIFY(!AllData::connected);
+        }
+        const int lost = window->closeDetection;
+
+        for (int c = 0; c < 4; ++c)
+            AllData::deviceTable[1].channels[c].level = 0;
+        sim->clearReceived();
+        connectTo(1);
+        QCOMPARE(sim->withCommand(Wire::Handshake).size(), 1);
+        QVERIFY(sim->withCommand(Wire::Query).isEmpty());   // loaded: nothing is read
+        QTRY_COMPARE(AllData::deviceTable[1].channels[0].level, 0x10);
+        QCOMPARE(AllData::deviceTable[1].channels[3].level, 0x40);
+
+        // Levels keep coming and keep the link: three watchdog periods pass.
+        auto levelReports = [this] {
+            int n = 0;
+            for (const auto &change : qAsConst(window->dataChanges))
+                n += change.second.CTL == Ctl::Levels;
+            return n;
+        };
+        const int before = levelReports();
+        QTest::qWait(3 * t.watchdogMs);
+        QCOMPARE(window->closeDetection, lost);
+        QVERIFY(AllData::connected);
+        QVERIFY(levelReports() > before + 10);
+    }
+
     void heartbeatGoesToOnlineDevicesInTurn()
     {
         ControlTiming t = quick();
