@@ -64,6 +64,14 @@ void dumpCut(const QByteArray &before, const QByteArray &check, const QByteArray
                                 << "reply" << reply.toHex(' ');
 }
 
+// Not a frame dump: a line per frame lost on the line, which the request's
+// retry or the device's repetition has to make good.
+void dropBadSum(const char *kind, quint8 sequence, int length)
+{
+    qCInfo(lcData) << kind << "with sequence" << sequence << "and" << length - 1
+                   << "payload bytes has a wrong sum; dropped";
+}
+
 bool cutReply(QByteArray &buffer, int p, QByteArray &check, QByteArray &payload)
 {
     const int length = lengthAt(buffer, p);
@@ -83,6 +91,8 @@ bool cutReply(QByteArray &buffer, int p, QByteArray &check, QByteArray &payload)
     if (sumOf(data, length - 1) == quint8(data[length - 1])) {
         check = buffer.mid(p, Frame::HeadSize + 1);
         payload = QByteArray(data, length - 1);
+    } else {
+        dropBadSum("reply", quint8(buffer.at(p + Frame::SequenceAt)), length);
     }
     buffer.remove(p, HeadSize + length);
     return true;
@@ -108,6 +118,7 @@ bool cutDeviceFrame(QByteArray &buffer, QByteArray &payload, QByteArray &reply)
     }
     const char *data = buffer.constData() + p + HeadSize;
     if (sumOf(data, length - 1) != quint8(data[length - 1])) {
+        dropBadSum("device frame", sequence, length);
         buffer.remove(p, HeadSize + length);
         return true;
     }
