@@ -40,7 +40,7 @@ void dropShort(const char *what, const QByteArray &data)
 void ControlCore::onReadyRead(SendType type, QByteArray data)
 {
     usedIndexes.clear();
-    qCDebug(lcCore) << "测试接受数据" << data.size() << "bytes from" << type.address;
+    qCDebug(Logging::forPayload(data, lcCore)) << "测试接受数据" << data.size() << "bytes from" << type.address;
     qCDebug(lcFrames) << "payload" << data.toHex(' ');
     if (data.isEmpty())
         return;

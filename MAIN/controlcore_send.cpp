@@ -67,7 +67,8 @@ ControlCore::CommandEncoding ControlCore::encodingFor(int ctl, int refer)
 
 void ControlCore::onMessageHandle(QString send, MessageCtl msg)
 {
-    qCDebug(lcCore) << "message" << send << "code" << msg.CTL << "devIndex" << msg.devIndex;
+    const Logging::Category category = msg.CTL == Ctl::Levels ? lcLevels : lcCore;
+    qCDebug(category) << "message" << send << "code" << msg.CTL << "devIndex" << msg.devIndex;
 
     if (!AllData::connected && !passesGate(msg))
         return;
@@ -256,7 +257,8 @@ void ControlCore::composeSend(SendType dst, int a, int b, int c, int d, int e, Q
     QByteArray payload;
     if (hasId)
         payload = dst.devId;
-    qCDebug(lcCore) << "composeSend id length" << dst.devId.size();
+    const Logging::Category category = a == Wire::Heartbeat ? lcLevels : lcCore;
+    qCDebug(category) << "composeSend id length" << dst.devId.size();
 
     if (text.isEmpty()) {
         payload.append(char(a));

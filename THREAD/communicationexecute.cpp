@@ -46,7 +46,8 @@ void PendingWrite::set(const SendMesStr &data, quint8 n)
         retries = 0;
     // The frame itself only with the frames category on: one dump per request
     // would flood the log while levels stream.
-    qCDebug(lcComm) << "测试数据" << message.frame.size() << "bytes" << message.type.portType << message.timeoutMs;
+    qCDebug(Logging::forFrame(message.frame, lcComm))
+        << "测试数据" << message.frame.size() << "bytes" << message.type.portType << message.timeoutMs;
     qCDebug(lcFrames) << "测试数据" << message.frame.toHex(' ') << message.check.toHex(' ');
 }
 
@@ -66,7 +67,8 @@ bool PendingWrite::isReply(const QByteArray &check) const
 
 void PendingWrite::removeTarget(const SendType &type)
 {
-    qCDebug(lcComm) << "reply from" << type.portType << type.address << "target index" << message.targets.indexOf(type);
+    qCDebug(Logging::forFrame(message.frame, lcComm))
+        << "reply from" << type.portType << type.address << "target index" << message.targets.indexOf(type);
     message.targets.removeAll(type);
 }
 
@@ -162,7 +164,7 @@ void CommunicationExecute::dropQueuedFor(const QByteArray &frame)
 
 void CommunicationExecute::onUpdateWrite(int num)
 {
-    qCDebug(lcComm) << "准备发送数据" << num;
+    Q_UNUSED(num)
     if (pending.inFlight)
         return;   // the reply (or the last wait) of the request in flight releases the next
     startNext();
@@ -175,6 +177,7 @@ void CommunicationExecute::startNext()
         const SendMesStr next = takeNext(&taken);
         if (!taken)
             return;
+        qCDebug(Logging::forFrame(next.frame, lcComm)) << "准备发送数据" << next.frame.size() << "bytes";
         qCDebug(lcFrames) << "准备发送数据3" << next.frame.toHex(' ');
         pending.set(next, kTransmissions);
         SendMesStr message;
@@ -188,7 +191,7 @@ void CommunicationExecute::startNext()
 
 bool CommunicationExecute::sendMessage(const SendMesStr &data)
 {
-    qCDebug(lcComm) << "检查延时1" << data.timeoutMs;
+    qCDebug(Logging::forFrame(data.frame, lcComm)) << "检查延时1" << data.timeoutMs;
     if (quint32(data.timeoutMs) <= 10)
         return false;
     dispatchMessage(data);

@@ -144,7 +144,7 @@ void HLSendDatahandle::onDisposeData(SendType type, SendPack pack)
     message.targets = pack.targets;
     message.needAck = pack.needAck;
     message.timeoutMs = timeoutFor(pack.frame);
-    qCDebug(lcComm) << "needAck" << (pack.needAck ? "true" : "false");
+    qCDebug(Logging::forFrame(pack.frame, lcComm)) << "needAck" << (pack.needAck ? "true" : "false");
     if (!message.needAck) {
         emit sigDeviceWrite(message);
         return;
@@ -170,7 +170,7 @@ void HLSendDatahandle::queueRequest(const SendMesStr &message)
             for (const QByteArray &queued : qAsConst(sendQueueKeys))
                 qCDebug(lcFrames) << "queued key" << queued.toHex(' ');
         }
-        qCDebug(lcComm) << "replaced" << found << "queued" << sendQueue.size();
+        qCDebug(Logging::forFrame(message.frame, lcComm)) << "replaced" << found << "queued" << sendQueue.size();
     }
     // Emitted without the mutex, so a direct connection can never deadlock.
     emit sigUpdateWrite(0);

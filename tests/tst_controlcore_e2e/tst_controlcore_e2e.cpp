@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "alldata.h"
 #include "controlcore.h"
@@ -340,6 +341,37 @@ private slots:
         QCOMPARE(window->closeDetection, lost);
         QVERIFY(AllData::connected);
         QVERIFY(levelReports() > before + 10);
+    }
+
+    // A connected device streams levels and answers heartbeats: under the
+    // default logging rules that writes nothing.
+    void streamingWritesNoLine()
+    {
+        ControlTiming t = quick();
+        t.heartbeatIntervalMs = 200;
+        start({"--devices", "1"}, t);
+        scanFor(1);
+        connectTo(1);
+        QTRY_COMPARE(AllData::deviceTable[1].channels[0].level, 0x10);
+        QTest::qWait(500);   // the connect's own requests are answered
+        sim->clearReceived();
+
+        static std::mutex mutex;
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &text) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                lines << QStringLiteral("%1: %2").arg(QLatin1String(context.category), text);
+            });
+        const int reports = window->dataChanges.size();
+        QTest::qWait(3000);
+        qInstallMessageHandler(previous);
+
+        QVERIFY(sim->withCommand(Wire::Heartbeat).size() >= 10);
+        QVERIFY(window->dataChanges.size() - reports >= 20);   // level reports
+        const std::lock_guard<std::mutex> lock(mutex);
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.mid(0, 10).join(QLatin1Char('\n'))));
     }
 
     void heartbeatGoesToOnlineDevicesInTurn()
