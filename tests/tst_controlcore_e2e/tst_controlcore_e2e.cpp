@@ -407,7 +407,11 @@ private slots:
         int edits = 0;
         auto edit = [&](int ctl, int refer, TypeNumCH channel, const std::function<void()> &apply,
                         const QString &tag = QStringLiteral("SEND_UI")) {
-            apply();
+            {
+                // A burst of edits: the earlier ones may still be encoded.
+                AllData::Lock lock;
+                apply();
+            }
             window->send(ctl, refer, channel, 1, tag);
             ++edits;
         };
@@ -458,7 +462,7 @@ private slots:
         // Every edit is one request; the device has applied them all when
         // the last one has been acknowledged.
         QTRY_COMPARE_WITH_TIMEOUT(sim->withCommand(0xFB).size(), 1, 10000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(differences(sim->state(0), AllData::deviceTable[1]).isEmpty(), 5000);
         const QStringList diff = differences(sim->state(0), AllData::deviceTable[1]);
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));
         QVERIFY(edits >= 24);
@@ -512,14 +516,20 @@ private slots:
         int step = 0;
         while (AllData::deviceOnline[2] == 1 && clock.elapsed() < 15000) {
             for (int c = 0; c < 4; ++c, ++step) {
-                ch[c].volume = qint16(300 + step);
+                {
+                    AllData::Lock lock;
+                    ch[c].volume = qint16(300 + step);
+                }
                 window->send(2, 0, channelToTypeNum(c), 1);
             }
             QTest::qWait(260);
         }
         QCOMPARE(int(AllData::deviceOnline[2]), 0);
         for (int k = 0; k < 8; ++k, ++step) {
-            ch[k % 4].delay = qint16(10 + k);
+            {
+                AllData::Lock lock;
+                ch[k % 4].delay = qint16(10 + k);
+            }
             window->send(43, 0, channelToTypeNum(k % 4), 1);
         }
         QTRY_VERIFY(!window->timeouts.isEmpty());
