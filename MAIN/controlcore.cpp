@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "handover.h"
 #include "logging.h"
 #include "pause.h"
 #include "portcatalogue.h"
@@ -49,14 +50,15 @@ void ControlCore::construct()
         closeRecordWindow();
     });
 
-    m_thread = new QThread;
-    moveToThread(m_thread);
-    m_thread->start(QThread::InheritPriority);
-
     detectTickLimit = 3;
     detectTicks = 0;
     heartbeatIndex = 0;
     AllData::connected = false;
+
+    // Started last: from here on only the protocol thread touches the members.
+    m_thread = new QThread;
+    moveToThread(m_thread);
+    m_thread->start(QThread::InheritPriority);
 }
 
 ControlCore::~ControlCore()
@@ -77,7 +79,9 @@ void ControlCore::shutdown()
             for (QTimer *timer : timers)
                 timer->stop();
             moveToThread(origin);
+            m_stopped.done();
         }, Qt::BlockingQueuedConnection);
+        m_stopped.taken();
     }
     m_thread->quit();
     m_thread->wait();

@@ -11,6 +11,7 @@
 
 #include "alldata.h"
 #include "controltiming.h"
+#include "handover.h"
 
 class QThread;
 class QTimer;
@@ -160,6 +161,7 @@ private:
 
     ControlTiming m_timing;
     QThread *m_thread = nullptr;
+    HandOver m_stopped;   // set by the protocol thread's last call in shutdown()
 
     // Members of the protocol controller.
     QStringList portList;

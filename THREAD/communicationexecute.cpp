@@ -116,11 +116,13 @@ void CommunicationExecute::shutdown()
         manager->Close();
         manager->linkTimer->stop();
         manager->connTimer->stop();
+        manager->m_closed.done();
     };
     if (QThread::currentThread() == manager->m_thread)
         closeAll();
     else
         QMetaObject::invokeMethod(manager, closeAll, Qt::BlockingQueuedConnection);
+    manager->m_closed.taken();
     manager->m_thread->quit();
     if (QThread::currentThread() != manager->m_thread)
         manager->m_thread->wait();

@@ -77,9 +77,11 @@ void usbcommunication::stopThread()
             pollTimer = nullptr;
             moveToThread(owner);
             workerThread->quit();
+            m_handedBack.done();
         },
         Qt::QueuedConnection);
     workerThread->wait();
+    m_handedBack.taken();
     delete workerThread;
     workerThread = nullptr;
 }
