@@ -5,14 +5,12 @@
 #include "alldata.h"
 #include "communicationexecute.h"
 #include "controlcore.h"
+#include "credential.h"
 #include "hlsenddatahandle.h"
+#include "iniconfig.h"
 #include "logging.h"
 #include "login.h"
 #include "mainwindow.h"
-
-namespace {
-const QString settingsFile = QStringLiteral("./translations/user.ini");
-}
 
 CBridge::CBridge(QObject *parent) : QObject(parent)
 {
@@ -28,17 +26,16 @@ CBridge::CBridge(QObject *parent) : QObject(parent)
     mainWindow->setAttribute(Qt::WA_TranslucentBackground);
 
     QString stored;
-    AllData::readIniValue(settingsFile, QStringLiteral("PASSWORD"), stored);
-    const QStringList pieces = stored.split(QLatin1Char('-'));
-    const QString credential = pieces.value(0);
-    const QString lockFlag = pieces.size() > 1 ? pieces.at(1) : QString();
+    AllData::readIniValue(IniConfig::userFile(), QStringLiteral("PASSWORD"), stored);
+    const QString credential = Credential::loginCredential(stored);
+    const QString lockFlag = Credential::lockFlag(stored);
     qCDebug(lcShell) << "lock flag" << lockFlag;
     if (stored.isEmpty() || lockFlag == QLatin1String("1")) {
         mainWindow->show();
     } else if (lockFlag.isEmpty() || credential.isEmpty()) {
         // No usable flag, or a lock without a credential that no typed text
         // could ever match: the setting means no password.
-        AllData::writeIniValue(settingsFile, QStringLiteral("PASSWORD"), QString());
+        AllData::writeIniValue(IniConfig::userFile(), QStringLiteral("PASSWORD"), QString());
         mainWindow->show();
     } else {
         loginWindow->setFixedSize(350, 250);
@@ -67,51 +64,91 @@ void CBridge::onShowMainWindow()
         mainWindow->show();
 }
 
+// Every connection between two threads is queued: the controller, the send
+// queue and the communication manager each live in a thread of their own.
 void CBridge::connectObjects()
+{
+    connectWindowToController();
+    connectControllerToWindow();
+    connectManagerToWindow();
+    connectControllerToTransports();
+    connectLogin();
+}
+
+// What the window asks of the protocol controller.
+void CBridge::connectWindowToController()
 {
     MainWindow *mw = mainWindow;
     ControlCore *core = controlCore;
-    login *lg = loginWindow;
-    CommunicationExecute *comm = CommunicationExecute::getInstance();
+    connect(mw, &MainWindow::sigDataChange, core, &ControlCore::onMessageHandle);
+    connect(mw, &MainWindow::sigDisposeData, core, &ControlCore::sigDisposeData);
+    connect(mw, &MainWindow::sigConnect, core, &ControlCore::onConnectDev);
+    connect(mw, &MainWindow::sigUdpTimerStart, core, &ControlCore::onUdpTimerStart);
+    connect(mw, &MainWindow::sigSenderData, core, &ControlCore::onSenderData);
+    connect(mw, &MainWindow::sigClearSendNum, core, &ControlCore::onClearSendNum);
+    connect(mw, &MainWindow::sigUdpConnect, core, &ControlCore::onUdpConnect);
+    connect(mw, &MainWindow::sigCloseHeart, core, &ControlCore::onCloseHeart);
+    connect(mw, &MainWindow::clearRackView, core, &ControlCore::clearRack);
+    connect(mw, &MainWindow::closeLevel, core, &ControlCore::clearRack);
+}
 
-    connect(mw, &MainWindow::sigDataChange, core, &ControlCore::onMessageHandle);                       // 1
-    connect(core, &ControlCore::sigDisposeData, HLSendDatahandle::getInstance(), &HLSendDatahandle::onDisposeData); // 2
-    connect(comm, &CommunicationExecute::sigDeviceStatus, mw, &MainWindow::onDeviceStatus);             // 3
-    connect(mw, &MainWindow::sigDisposeData, core, &ControlCore::sigDisposeData);                       // 4
-    connect(comm, &CommunicationExecute::sigReadyRead, core, &ControlCore::onReadyRead);                // 5
-    connect(comm, &CommunicationExecute::sigWriteTimeout, mw, &MainWindow::onDeviceTimeout);            // 6
-    connect(comm, &CommunicationExecute::sigSaveData, mw, &MainWindow::sigSaveData);                    // 7
-    connect(comm, &CommunicationExecute::closeDetection, mw, &MainWindow::closeConnect);                // 8
-    connect(core, &ControlCore::closeDetection, mw, &MainWindow::closeConnect);                         // 9
-    connect(mw, &MainWindow::sigCommunicationClose, comm, &CommunicationExecute::Close);                // 10
-    connect(core, &ControlCore::sigCommunicationClose, comm, &CommunicationExecute::Close);             // 11
-    connect(core, &ControlCore::sigDataChange, mw, &MainWindow::onMessageHandle);                       // 12
-    connect(core, &ControlCore::initdata, mw, &MainWindow::init);                                       // 13
-    connect(core, &ControlCore::sigUpdateListView, mw, &MainWindow::onUpdateListView);                  // 14
-    connect(core, &ControlCore::ListViewIDchange, mw, &MainWindow::ChangeListName);                     // 15
-    connect(core, &ControlCore::sigClearLevel, mw, &MainWindow::clearLevel);                            // 16
-    connect(mw, &MainWindow::sigConnect, core, &ControlCore::onConnectDev);                             // 17
-    connect(core, &ControlCore::sigSetTooltip, mw, &MainWindow::onSetTooltip);                          // 18
-    connect(core, &ControlCore::sigSetPross, mw, &MainWindow::onSetPross);                              // 19
-    connect(core, &ControlCore::DSPstate, mw, &MainWindow::DSPstate);                                   // 20
-    connect(mw, &MainWindow::sigUdpTimerStart, core, &ControlCore::onUdpTimerStart);                    // 21
-    connect(mw, &MainWindow::sigSenderData, core, &ControlCore::onSenderData);                          // 22
-    connect(mw, &MainWindow::sigClearSendNum, core, &ControlCore::onClearSendNum);                      // 23
-    connect(mw, &MainWindow::sigUdpConnect, core, &ControlCore::onUdpConnect);                          // 24
-    connect(core, &ControlCore::siginitSerial, comm, &CommunicationExecute::onDeviceInit);              // 25
-    connect(core, &ControlCore::siginitNetwork, comm, &CommunicationExecute::onUdpSocketInit);          // 26
-    connect(core, &ControlCore::siginitUdpBroad, comm, &CommunicationExecute::onUdpBroadcastSocketInit); // 27
-    connect(core, &ControlCore::sigudpBroadcastSocketClose, comm, &CommunicationExecute::onudpBroadcastSocketClose); // 28
-    connect(lg, &login::sigShowMainWindow, this, &CBridge::onShowMainWindow);                           // 29
-    connect(lg, &login::sigKeyState, mw, &MainWindow::sigKeyState_F);                                   // 30
-    connect(lg, &login::sigCommunicationClose, mw, &MainWindow::sigCommunicationClose);                 // 31
-    connect(lg, &login::initSerial, mw, &MainWindow::initSeriral);                                      // 32
-    connect(mw, &MainWindow::sigCloseHeart, core, &ControlCore::onCloseHeart);                          // 33
-    connect(mw, &MainWindow::clearRackView, core, &ControlCore::clearRack);                             // 34
-    connect(mw, &MainWindow::closeLevel, core, &ControlCore::clearRack);                                // 35
-    connect(core, &ControlCore::DocDataSend, mw, &MainWindow::DocDataSend);                             // 36
+// What the controller found out: values, devices, their states, a lost link.
+void CBridge::connectControllerToWindow()
+{
+    MainWindow *mw = mainWindow;
+    ControlCore *core = controlCore;
+    connect(core, &ControlCore::closeDetection, mw, &MainWindow::closeConnect);
+    connect(core, &ControlCore::sigDataChange, mw, &MainWindow::onMessageHandle);
+    connect(core, &ControlCore::initdata, mw, &MainWindow::init);
+    connect(core, &ControlCore::sigUpdateListView, mw, &MainWindow::onUpdateListView);
+    connect(core, &ControlCore::ListViewIDchange, mw, &MainWindow::ChangeListName);
+    connect(core, &ControlCore::sigClearLevel, mw, &MainWindow::clearLevel);
+    connect(core, &ControlCore::sigSetTooltip, mw, &MainWindow::onSetTooltip);
+    connect(core, &ControlCore::sigSetPross, mw, &MainWindow::onSetPross);
+    connect(core, &ControlCore::DSPstate, mw, &MainWindow::DSPstate);
+    connect(core, &ControlCore::DocDataSend, mw, &MainWindow::DocDataSend);
+}
+
+// The communication manager and the window: port states and given-up
+// requests in, closing every transport out.
+void CBridge::connectManagerToWindow()
+{
+    MainWindow *mw = mainWindow;
+    CommunicationExecute *comm = CommunicationExecute::getInstance();
+    connect(comm, &CommunicationExecute::sigDeviceStatus, mw, &MainWindow::onDeviceStatus);
+    connect(comm, &CommunicationExecute::sigWriteTimeout, mw, &MainWindow::onDeviceTimeout);
+    connect(comm, &CommunicationExecute::sigSaveData, mw, &MainWindow::sigSaveData);
+    connect(comm, &CommunicationExecute::closeDetection, mw, &MainWindow::closeConnect);
+    connect(mw, &MainWindow::sigCommunicationClose, comm, &CommunicationExecute::Close);
+}
+
+// The controller's requests go through the send queue to the manager, which
+// opens and closes the transports it asks for and hands back what arrives.
+void CBridge::connectControllerToTransports()
+{
+    ControlCore *core = controlCore;
+    CommunicationExecute *comm = CommunicationExecute::getInstance();
+    connect(core, &ControlCore::sigDisposeData, HLSendDatahandle::getInstance(), &HLSendDatahandle::onDisposeData);
+    connect(comm, &CommunicationExecute::sigReadyRead, core, &ControlCore::onReadyRead);
+    connect(core, &ControlCore::sigCommunicationClose, comm, &CommunicationExecute::Close);
+    connect(core, &ControlCore::siginitSerial, comm, &CommunicationExecute::onDeviceInit);
+    connect(core, &ControlCore::siginitNetwork, comm, &CommunicationExecute::onUdpSocketInit);
+    connect(core, &ControlCore::siginitUdpBroad, comm, &CommunicationExecute::onUdpBroadcastSocketInit);
+    connect(core, &ControlCore::sigudpBroadcastSocketClose, comm, &CommunicationExecute::onudpBroadcastSocketClose);
     // Detection counts a serial adapter only once its port really opened.
-    connect(comm, &CommunicationExecute::sigDeviceStatus, core, &ControlCore::onDeviceStatus);          // 37
+    connect(comm, &CommunicationExecute::sigDeviceStatus, core, &ControlCore::onDeviceStatus);
+}
+
+// The login window: a successful login shows the main window and hands it
+// the key state.
+void CBridge::connectLogin()
+{
+    MainWindow *mw = mainWindow;
+    login *lg = loginWindow;
+    connect(lg, &login::sigShowMainWindow, this, &CBridge::onShowMainWindow);
+    connect(lg, &login::sigKeyState, mw, &MainWindow::sigKeyState_F);
+    connect(lg, &login::sigCommunicationClose, mw, &MainWindow::sigCommunicationClose);
+    connect(lg, &login::initSerial, mw, &MainWindow::initSeriral);
 }
 
 void CBridge::shutdown()

@@ -34,6 +34,11 @@ public slots:
 
 private:
     void connectObjects();
+    void connectWindowToController();
+    void connectControllerToWindow();
+    void connectManagerToWindow();
+    void connectControllerToTransports();
+    void connectLogin();
     void shutdown();
 
     QString text1;

@@ -8,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     Logging::install();
+    Startup::prepareEnvironment();
     QApplication app(argc, argv);
     Startup::prepareApplication();
 

@@ -22,10 +22,10 @@
 #include "msgbox.h"
 #include "peqview.h"
 #include "qprogressindicator.h"
+#include "qttranslation.h"
 #include "rackview.h"
 
 namespace {
-const QString settingsFile = QStringLiteral("./translations/user.ini");
 const QString defaultTitle = QStringLiteral("Velorane  V1.0.1");
 
 DeviceRecord *currentRecord()
@@ -55,12 +55,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
 
     QString stored;
-    if (!IniConfig::readValue(settingsFile, QStringLiteral("titleName"), stored) || stored.isEmpty())
-        IniConfig::writeValue(settingsFile, QStringLiteral("titleName"), defaultTitle);
+    if (!IniConfig::readValue(IniConfig::userFile(), QStringLiteral("titleName"), stored) || stored.isEmpty())
+        IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("titleName"), defaultTitle);
     // The key only seeds the login window's title; this window keeps its own.
-    titleText = defaultTitle;
-    setWindowTitle(titleText);
-    ui->label_Name->setText(titleText);
+    setWindowTitle(defaultTitle);
+    ui->label_Name->setText(defaultTitle);
 
     if (DeviceRecord *record = currentRecord())
         AllData::applyStartValues(*record);
@@ -75,15 +74,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     keyLocked = false;
 
     progressDialog = new DocProgressbar(nullptr);
+    progressDialog->setObjectName(QStringLiteral("readProgress"));
     progressDialog->setWindowTitle(QStringLiteral("Loading"));
     progressDialog->hide();
-    progressTimer = new QTimer;
+    progressTimer = new QTimer(this);
+    progressTimer->setObjectName(QStringLiteral("progressTimer"));
     connect(progressTimer, &QTimer::timeout, this, &MainWindow::updateProgressAndSendSignals);
 }
 
 MainWindow::~MainWindow()
 {
-    delete progressTimer;
     delete progressDialog;
     delete linkView;
     delete ui;
@@ -95,6 +95,7 @@ void MainWindow::initUi()
     ui->widget_list->addGroup(QStringLiteral("Main Rack"));
 
     tipLabel = new QLabel(this);
+    tipLabel->setObjectName(QStringLiteral("tipLabel"));
     QFont font = tipLabel->font();
     font.setPointSize(20);
     font.setBold(true);
@@ -107,6 +108,7 @@ void MainWindow::initUi()
     setMinimumSize(1158, 700);
 
     tipTimer = new QTimer(this);
+    tipTimer->setObjectName(QStringLiteral("tipTimer"));
     connect(tipTimer, &QTimer::timeout, this, [this] {
         tipLabel->hide();
         tipTimer->stop();
@@ -117,14 +119,15 @@ void MainWindow::initUi()
 
     translateUI();
 
-    IniConfig::writeValue(settingsFile, QStringLiteral("Bandlogo"), QStringLiteral("./translations/menuLogo.png"));
+    IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("Bandlogo"), QStringLiteral("./translations/menuLogo.png"));
     setBackgroundImageStyle(ui->widget, QStringLiteral("./translations/menuLogo.png"));
-    IniConfig::writeValue(settingsFile, QStringLiteral("titleLogo"), QStringLiteral("./translations/titleLogo.png"));
+    IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("titleLogo"), QStringLiteral("./translations/titleLogo.png"));
     setImageStyle(ui->logo, QStringLiteral("./translations/titleLogo.png"));
 
     progressStep = 0;
 
     busyIndicator = new QProgressIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("busyIndicator"));
     busyIndicator->setColor(Qt::black);
     busyIndicator->setStyleSheet(QStringLiteral("background-color: rgba(0,0,0,200);"));
     busyIndicator->hide();
@@ -132,66 +135,116 @@ void MainWindow::initUi()
     AllData::deviceOnline.fill(1);
 }
 
+// Every view's edits leave through the window's sigDataChange, which the
+// composition root hands to the protocol controller. Where one signal reaches
+// two slots, they run in the order connected here.
 void MainWindow::connectViews()
 {
+    // Before any traffic, so that the manager cuts every payload it receives.
     CommunicationExecute::getInstance()->setFrameCutter(&AllData::cutFrame);
 
+    connectRack();
+    connectLinkManager();
+    connectSidePanel();
+    connectToolbar();
+    connectKeyLock();
+    connectChannelPages();
+    connectHomePage();
+}
+
+// The rack: scan, clear and delete requests out, device states in.
+void MainWindow::connectRack()
+{
     RackView *rack = ui->widget_list;
+    connect(rack, &RackView::sigDataChange, this, &MainWindow::sigDataChange);
+    connect(rack, &RackView::sigConnect, this, &MainWindow::sigUdpConnect);
+    connect(rack, &RackView::sigScan, this, &MainWindow::onSetScan);
+    connect(rack, &RackView::sigConnect_UDP, this, &MainWindow::onConnect);
+    connect(rack, &RackView::sigSetTooltip, this, &MainWindow::onSetTooltip);
+    connect(rack, &RackView::sigLinkView, this, &MainWindow::Linkview);
+    connect(this, &MainWindow::DSPstate, rack, &RackView::setDeviceState);
+    connect(this, &MainWindow::DocDataSend, rack, &RackView::SendData);
+    connect(rack, &RackView::clearRackView, this, &MainWindow::clearRackView);
+    connect(rack, &RackView::clearRackView, this, &MainWindow::clearListView);
+    connect(rack, &RackView::DelLinkDev, linkView, &LinkView::DelLinkDev);
+    connect(rack, &RackView::DelLinkDev, this, &MainWindow::resetListNum);
+}
+
+// The link manager edits the device links; the rack shows each as a group.
+void MainWindow::connectLinkManager()
+{
+    RackView *rack = ui->widget_list;
+    connect(linkView, &LinkView::sigDataChange, this, &MainWindow::sigDataChange);
+    connect(linkView, &LinkView::addRackView, this, &MainWindow::addRackView);
+    connect(linkView, &LinkView::delRackView, this, &MainWindow::delRackView);
+    connect(linkView, &LinkView::RacknameChange, this, &MainWindow::ChangeRackView);
+    connect(linkView, &LinkView::sigAddMulticast, rack, &RackView::SwitchItem);
+    connect(linkView, &LinkView::sigMainMulticast, rack, &RackView::SwitchItemMain);
+}
+
+// The side panel: channel links, language, page and rack requests.
+void MainWindow::connectSidePanel()
+{
     ButtonView *panel = ui->widget_button;
-    CPage *pages = ui->widget_page;
+    RackView *rack = ui->widget_list;
+    connect(panel, &ButtonView::sigDataChange, this, &MainWindow::sigDataChange);
+    connect(panel, &ButtonView::sigSetTooltip, this, &MainWindow::onSetTooltip);
+    connect(panel, &ButtonView::sigchangepage, this, &MainWindow::changepage);
+    connect(panel, &ButtonView::languageChange, this, &MainWindow::action_Language);
+    // A new channel link copies values between channels: the pages reload.
+    connect(panel, &ButtonView::updataLink_IN, this, &MainWindow::CopyData_IN);
+    connect(panel, &ButtonView::updataLink_OUT, this, &MainWindow::CopyData_IN);
+    connect(panel, &ButtonView::sigDataInit, this, &MainWindow::init);
+    connect(panel, &ButtonView::sigAddRack, rack, &RackView::onAddRack);
+    connect(panel, &ButtonView::sigAddDev, rack, &RackView::onAddDev2);
+    connect(panel, &ButtonView::sigDelDev, rack, &RackView::onDelDev);
+}
+
+// The toolbar: presets, archives and the firmware upgrade.
+void MainWindow::connectToolbar()
+{
     Function *toolbar = ui->widget;
+    connect(toolbar, &Function::sigDataChange, this, &MainWindow::sigDataChange);
+    connect(toolbar, &Function::sigSetTooltip, this, &MainWindow::onSetTooltip);
+    connect(toolbar, &Function::sigDataInit, this, &MainWindow::init);
+    connect(toolbar, &Function::closeLevel, this, &MainWindow::closeLevel);
+    connect(toolbar, &Function::closeLevel, this, &MainWindow::closeLevelSlot);
+    // An upload needs the serial port to itself; detection finds the device again after it.
+    connect(toolbar, &Function::sigCommunicationClose, this, &MainWindow::sigCommunicationClose);
+    connect(toolbar, &Function::initSerial, this, &MainWindow::initSeriral);
+}
+
+// The toolbar's password dialog locks the pages; the state the login window
+// found reaches the side panel's and the toolbar's password dialogs.
+void MainWindow::connectKeyLock()
+{
+    connect(ui->widget, &Function::sigKeyState, this, &MainWindow::setKeyState);
+    connect(this, &MainWindow::sigKeyState_F, ui->widget_button, &ButtonView::sigKeyState_F);
+    connect(this, &MainWindow::sigKeyState_F, ui->widget, &Function::sigKeyState_F);
+}
+
+// The page selector and the chosen channel's PEQ and FIR pages.
+void MainWindow::connectChannelPages()
+{
     PeqView *peq = ui->PEQ;
     FirView *fir = ui->FIR;
-    Monitorpage *home = ui->Mainpage;
+    connect(ui->widget_page, &CPage::sigchangepage, this, &MainWindow::changepage);
+    connect(peq, &PeqView::sigDataChange, this, &MainWindow::sigDataChange);
+    connect(fir, &FirView::sigDataChange, this, &MainWindow::sigDataChange);
+    // Each page's toggle button shows the channel's other page.
+    connect(fir, &FirView::changePEQ, this, &MainWindow::pageslot);
+    connect(peq, &PeqView::changePEQ, this, &MainWindow::pageslot);
+    connect(this, &MainWindow::sigNextbtn, peq, &PeqView::sigNextbtnstate);
+    connect(this, &MainWindow::EQchange, peq, &PeqView::initdata);
+}
 
-    connect(rack, &RackView::sigConnect_UDP, this, &MainWindow::onConnect);                       // 1
-    connect(panel, &ButtonView::sigAddRack, rack, &RackView::onAddRack);                           // 2
-    connect(panel, &ButtonView::sigAddDev, rack, &RackView::onAddDev2);                            // 3
-    connect(panel, &ButtonView::sigDelDev, rack, &RackView::onDelDev);                             // 4
-    connect(panel, &ButtonView::updataLink_IN, this, &MainWindow::CopyData_IN);                    // 5
-    connect(panel, &ButtonView::updataLink_OUT, this, &MainWindow::CopyData_IN);                   // 6
-    connect(panel, &ButtonView::sigSetTooltip, this, &MainWindow::onSetTooltip);                   // 7
-    connect(toolbar, &Function::sigSetTooltip, this, &MainWindow::onSetTooltip);                   // 8
-    connect(rack, &RackView::sigSetTooltip, this, &MainWindow::onSetTooltip);                      // 9
-    connect(rack, &RackView::sigScan, this, &MainWindow::onSetScan);                               // 10
-    connect(panel, &ButtonView::sigchangepage, this, &MainWindow::changepage);                     // 11
-    connect(pages, &CPage::sigchangepage, this, &MainWindow::changepage);                          // 12
-    connect(toolbar, &Function::sigKeyState, this, &MainWindow::setKeyState);                      // 13
-    connect(panel, &ButtonView::sigDataChange, this, &MainWindow::sigDataChange);                  // 14
-    connect(toolbar, &Function::sigDataChange, this, &MainWindow::sigDataChange);                  // 15
-    connect(rack, &RackView::sigDataChange, this, &MainWindow::sigDataChange);                     // 16
-    connect(rack, &RackView::sigLinkView, this, &MainWindow::Linkview);                            // 17
-    connect(rack, &RackView::sigConnect, this, &MainWindow::sigUdpConnect);                        // 18
-    connect(this, &MainWindow::sigNextbtn, peq, &PeqView::sigNextbtnstate);                        // 19
-    connect(fir, &FirView::changePEQ, this, &MainWindow::pageslot);                                // 20
-    connect(peq, &PeqView::changePEQ, this, &MainWindow::pageslot);                                // 21
-    connect(this, &MainWindow::EQchange, peq, &PeqView::initdata);                                 // 22
-    connect(peq, &PeqView::sigDataChange, this, &MainWindow::sigDataChange);                       // 23
-    connect(fir, &FirView::sigDataChange, this, &MainWindow::sigDataChange);                       // 24
-    connect(home, &Monitorpage::sigDataChange, this, &MainWindow::sigDataChange);                  // 25
-    connect(linkView, &LinkView::sigDataChange, this, &MainWindow::sigDataChange);                 // 26
-    connect(linkView, &LinkView::addRackView, this, &MainWindow::addRackView);                     // 27
-    connect(linkView, &LinkView::delRackView, this, &MainWindow::delRackView);                     // 28
-    connect(linkView, &LinkView::RacknameChange, this, &MainWindow::ChangeRackView);               // 29
-    connect(linkView, &LinkView::sigAddMulticast, rack, &RackView::SwitchItem);                    // 30
-    connect(linkView, &LinkView::sigMainMulticast, rack, &RackView::SwitchItemMain);               // 31
-    connect(panel, &ButtonView::languageChange, this, &MainWindow::action_Language);               // 32
-    connect(this, &MainWindow::sigMuteChange, home, &Monitorpage::initMonitor);                    // 33
-    connect(panel, &ButtonView::sigDataInit, this, &MainWindow::init);                             // 34
-    connect(toolbar, &Function::sigDataInit, this, &MainWindow::init);                             // 35
-    connect(this, &MainWindow::DSPstate, rack, &RackView::setDeviceState);                         // 36
-    connect(home, &Monitorpage::sigEqClick, panel, &ButtonView::SigleChagePage);                   // 37
-    connect(rack, &RackView::clearRackView, this, &MainWindow::clearRackView);                     // 38
-    connect(rack, &RackView::clearRackView, this, &MainWindow::clearListView);                     // 39
-    connect(toolbar, &Function::closeLevel, this, &MainWindow::closeLevel);                        // 40
-    connect(toolbar, &Function::closeLevel, this, &MainWindow::closeLevelSlot);                    // 41
-    connect(rack, &RackView::DelLinkDev, linkView, &LinkView::DelLinkDev);                         // 42
-    connect(rack, &RackView::DelLinkDev, this, &MainWindow::resetListNum);                         // 43
-    connect(toolbar, &Function::sigCommunicationClose, this, &MainWindow::sigCommunicationClose);  // 44
-    connect(toolbar, &Function::initSerial, this, &MainWindow::initSeriral);                       // 45
-    connect(this, &MainWindow::DocDataSend, rack, &RackView::SendData);                            // 46
-    connect(this, &MainWindow::sigKeyState_F, panel, &ButtonView::sigKeyState_F);                  // 47
-    connect(this, &MainWindow::sigKeyState_F, toolbar, &Function::sigKeyState_F);                  // 48
+// The Home page: its strips reload on received values.
+void MainWindow::connectHomePage()
+{
+    Monitorpage *home = ui->Mainpage;
+    connect(home, &Monitorpage::sigDataChange, this, &MainWindow::sigDataChange);
+    connect(this, &MainWindow::sigMuteChange, home, &Monitorpage::initMonitor);
+    connect(home, &Monitorpage::sigEqClick, ui->widget_button, &ButtonView::SigleChagePage);
 }
 
 void MainWindow::setTranslator(QTranslator *translator)
@@ -516,7 +569,8 @@ void MainWindow::action_Language()
         translator->load(QStringLiteral(":/translations/en.qm"));
         languageIndex = 1;
     }
-    IniConfig::writeValue(settingsFile, QStringLiteral("language"), QString::number(languageIndex));
+    QtTranslation::select(languageIndex == 0);
+    IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("language"), QString::number(languageIndex));
 }
 
 void MainWindow::changeEvent(QEvent *event)

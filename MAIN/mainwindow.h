@@ -28,16 +28,8 @@ public:
     // Keeps the application's translator and installs it.
     void setTranslator(QTranslator *translator);
 
-    Ui_MainWindow *form() const { return ui; }
+    // The link manager window; it has no parent.
     LinkView *linkManager() const { return linkView; }
-    QLabel *overlay() const { return tipLabel; }
-    QTimer *overlayTimer() const { return tipTimer; }
-    QProgressIndicator *spinner() const { return busyIndicator; }
-    DocProgressbar *progress() const { return progressDialog; }
-    QTimer *progressStepTimer() const { return progressTimer; }
-    int progressSteps() const { return progressStep; }
-    bool isKeyLocked() const { return keyLocked; }
-    QString title() const { return titleText; }
 
     static void setImageStyle(QWidget *widget, const QString &file);
     static void setBackgroundImageStyle(QWidget *widget, const QString &file);
@@ -111,6 +103,13 @@ private slots:
 private:
     void initUi();
     void connectViews();
+    void connectRack();
+    void connectLinkManager();
+    void connectSidePanel();
+    void connectToolbar();
+    void connectKeyLock();
+    void connectChannelPages();
+    void connectHomePage();
     void showLockMessage();
 
     Ui_MainWindow *ui;
@@ -122,7 +121,6 @@ private:
     LinkView *linkView = nullptr;
     bool dragging = false;
     QPoint dragStart;
-    QString titleText;
     DocProgressbar *progressDialog = nullptr;
     QTimer *progressTimer = nullptr;
     int progressStep = 0;

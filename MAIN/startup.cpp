@@ -10,8 +10,19 @@
 #include "hlsenddatahandle.h"
 #include "iniconfig.h"
 #include "logging.h"
+#include "qttranslation.h"
 
 namespace Startup {
+
+void prepareEnvironment()
+{
+#ifdef Q_OS_LINUX
+    // No widget draws with OpenGL, and the GLX stack alone costs some 50 MB
+    // resident under X.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+#endif
+}
 
 void prepareApplication()
 {
@@ -25,7 +36,7 @@ void prepareApplication()
 void loadStartTranslation(QTranslator *translator)
 {
     QString text;
-    const bool read = IniConfig::readValue(QStringLiteral("./translations/user.ini"), QStringLiteral("language"), text);
+    const bool read = IniConfig::readValue(IniConfig::userFile(), QStringLiteral("language"), text);
     qCDebug(lcShell) << "is_read:" << read;
     const int number = text.toInt(nullptr, 10);
     qCDebug(lcShell) << "temp:" << number;
@@ -38,6 +49,7 @@ void loadStartTranslation(QTranslator *translator)
     } else {
         AllData::language = 0;
     }
+    QtTranslation::select(number == 0);
 }
 
 void stopWorkers()

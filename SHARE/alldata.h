@@ -231,6 +231,8 @@ public:
     static QFile *openTruncate(const QString &name);
 
     // ---- Settings file (group "config") -----------------------------------
+    // As IniConfig's pair, except that reading an absent or empty value
+    // returns false.
     static bool readIniValue(const QString &path, const QString &key, QString &value);
     static bool writeIniValue(const QString &path, const QString &key, const QString &value);
 };

@@ -106,6 +106,11 @@ QString dialogCredential(const QString &value)
     return value.contains(QLatin1Char('-')) ? value.section(QLatin1Char('-'), 0, 0) : QString();
 }
 
+QString lockFlag(const QString &value)
+{
+    return value.section(QLatin1Char('-'), 1, 1);
+}
+
 QString typablePasswordPattern()
 {
     return QStringLiteral("^[0-9a-zA-Z]{1,6}$");

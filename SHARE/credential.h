@@ -34,6 +34,9 @@ QString settingValue(const QString &credential, bool lockOn);
 QString loginCredential(const QString &value);
 // The credential as the password dialog reads it: empty without a "-".
 QString dialogCredential(const QString &value);
+// The lock flag: the text between the first and the second "-", empty when
+// the value has no "-".
+QString lockFlag(const QString &value);
 
 // Only what the login field lets the user type can become a password.
 bool isTypablePassword(const QString &password);

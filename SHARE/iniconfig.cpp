@@ -4,7 +4,15 @@
 
 namespace {
 const QString kGroup = QStringLiteral("config/");
+
+// Every reader and writer uses the same encoding: QSettings keeps one parsed
+// copy per file, so whichever call parsed it first would decide for all, and
+// a write without it escapes every byte of a typed Chinese value.
+void useUtf8(QSettings &settings)
+{
+    settings.setIniCodec("UTF-8");
 }
+} // namespace
 
 bool IniConfig::readValue(const QString &path, const QString &key, QString &value)
 {
@@ -12,6 +20,7 @@ bool IniConfig::readValue(const QString &path, const QString &key, QString &valu
     if (path.isEmpty() || key.isEmpty())
         return false;
     QSettings settings(path, QSettings::IniFormat);
+    useUtf8(settings);
     value = settings.value(kGroup + key).toString();
     return true;
 }
@@ -21,6 +30,7 @@ bool IniConfig::writeValue(const QString &path, const QString &key, const QStrin
     if (path.isEmpty() || key.isEmpty())
         return false;
     QSettings settings(path, QSettings::IniFormat);
+    useUtf8(settings);
     settings.setValue(kGroup + key, value);
     return true;
 }

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-// The settings file: one key of the group "config" per call.
+// The settings file: one key of the group "config" per call, read and
+// written as UTF-8.
 class IniConfig
 {
 public:

@@ -15,6 +15,7 @@ Q_LOGGING_CATEGORY(lcRack, "velorane.rack")
 Q_LOGGING_CATEGORY(lcPages, "velorane.pages")
 Q_LOGGING_CATEGORY(lcFrames, "velorane.frames", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcLevels, "velorane.levels", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPlot, "velorane.plot", QtInfoMsg)
 
 namespace Logging {
 
@@ -38,6 +39,8 @@ Category forPayload(const QByteArray &payload, Category other)
 
 QString formatLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    if (context.category && qstrcmp(context.category, lcPlot().categoryName()) == 0)
+        return message;
     QString file = QString::fromUtf8(context.file ? context.file : "?");
     const int slash = qMax(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
     if (slash >= 0)

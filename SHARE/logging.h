@@ -17,6 +17,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcRack)      // rack tree and links
 Q_DECLARE_LOGGING_CATEGORY(lcPages)     // channel pages, home page, toolbar
 Q_DECLARE_LOGGING_CATEGORY(lcFrames)    // hex dumps of frames
 Q_DECLARE_LOGGING_CATEGORY(lcLevels)    // per level report and heartbeat
+// Diagnostics of the EQ and FIR plots (a drag prints hundreds of lines a
+// second): off unless QT_LOGGING_RULES="velorane.plot.debug=true", and
+// written without the file and line prefix.
+Q_DECLARE_LOGGING_CATEGORY(lcPlot)
 
 class QByteArray;
 
@@ -31,7 +35,8 @@ Category forFrame(const QByteArray &frame, Category other);
 // or a heartbeat's acknowledgement, else `other`.
 Category forPayload(const QByteArray &payload, Category other);
 
-// "[file.cpp] [42] message": the file name without its folders, then the line.
+// "[file.cpp] [42] message": the file name without its folders, then the line;
+// lines of lcPlot are the message alone.
 QString formatLine(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
 // Installs a handler that writes formatLine() to stderr.

@@ -1,5 +1,7 @@
 #include "cframelesswindow.h"
 
+#include "edgeresize.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -16,6 +18,7 @@ CFramelessWindow::CFramelessWindow(QWidget *parent)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    EdgeResize::showResizeCursor(this, [this](const QPoint &pos) { return hitTest(pos); });
 #ifdef Q_OS_WIN
     // Caption and thick frame keep the system's snapping, resizing and animations.
     const HWND hwnd = reinterpret_cast<HWND>(winId());

@@ -1,7 +1,7 @@
 #include "edgeresize.h"
 
-#include "windowhittest.h"
-
+#include <QEvent>
+#include <QHoverEvent>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QWidget>
@@ -50,6 +50,65 @@ bool startOnPress(QWidget *window, const QPoint &windowPos)
     if (!WindowHitTest::isResize(area) || !window->windowHandle())
         return false;
     return window->windowHandle()->startSystemResize(WindowHitTest::edges(area));
+#endif
+}
+
+#ifndef Q_OS_WIN
+namespace {
+
+// Hover events reach a window with WA_Hover also while the pointer is over
+// one of its children, so the band is seen whatever lies under it.
+class ResizeCursor : public QObject
+{
+public:
+    ResizeCursor(QWidget *window, Classifier classify)
+        : QObject(window), window(window), classify(std::move(classify))
+    {
+        window->setAttribute(Qt::WA_Hover);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window) {
+            if (event->type() == QEvent::HoverMove || event->type() == QEvent::HoverEnter)
+                follow(classify(static_cast<QHoverEvent *>(event)->pos()));
+            else if (event->type() == QEvent::HoverLeave)
+                follow(WindowHitTest::Area::None);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void follow(WindowHitTest::Area area)
+    {
+        if (WindowHitTest::isResize(area)) {
+            window->setCursor(WindowHitTest::cursorShape(area));
+            shown = true;
+        } else if (shown) {
+            window->unsetCursor();
+            shown = false;
+        }
+    }
+
+    QWidget *window;
+    Classifier classify;
+    bool shown = false;
+};
+
+} // namespace
+#endif
+
+void showResizeCursor(QWidget *window, Classifier classify)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(window)
+    Q_UNUSED(classify)
+#else
+    if (!classify)
+        classify = [window](const QPoint &pos) { return WindowHitTest::classifyEdgeBands(pos, window->size()); };
+    new ResizeCursor(window, std::move(classify));
 #endif
 }
 

@@ -3,6 +3,9 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <functional>
+
+#include "windowhittest.h"
 
 class QMouseEvent;
 class QWidget;
@@ -14,6 +17,14 @@ namespace EdgeResize {
 
 bool answerNativeHitTest(QWidget *window, const QByteArray &eventType, void *message, long *result);
 bool startOnPress(QWidget *window, const QPoint &windowPos);
+
+// Where a point of the window lies, in window coordinates.
+using Classifier = std::function<WindowHitTest::Area(const QPoint &)>;
+
+// Shows the matching resize cursor while the pointer is over a band of the
+// window (the dialogs' bands unless classify says otherwise). Windows sets
+// the cursor itself from the native hit test, so this acts elsewhere only.
+void showResizeCursor(QWidget *window, Classifier classify = {});
 
 // The title drag of the frameless dialogs: a left press on a part that no
 // control takes starts it (or a resize in a band), any release ends it.

@@ -26,6 +26,7 @@ login::login(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    EdgeResize::showResizeCursor(this);
     applyBrandingImage();
     readTitle();
     setWindowTitle(title);

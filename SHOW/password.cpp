@@ -19,6 +19,7 @@ Password::Password(QWidget *parent)
     // A plain widget paints its style-sheet border only with this set.
     setAttribute(Qt::WA_StyledBackground);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    EdgeResize::showResizeCursor(this);
     setWindowModality(Qt::WindowModal);
     initUi();
     loadStoredPassword();

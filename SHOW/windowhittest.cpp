@@ -94,6 +94,24 @@ Qt::Edges edges(Area area)
     return {};
 }
 
+Qt::CursorShape cursorShape(Area area)
+{
+    switch (area) {
+    case Area::Left:
+    case Area::Right: return Qt::SizeHorCursor;
+    case Area::Top:
+    case Area::Bottom: return Qt::SizeVerCursor;
+    case Area::TopLeft:
+    case Area::BottomRight: return Qt::SizeFDiagCursor;
+    case Area::TopRight:
+    case Area::BottomLeft: return Qt::SizeBDiagCursor;
+    case Area::None:
+    case Area::Caption:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
+
 #ifdef Q_OS_WIN
 long nativeCode(Area area)
 {

@@ -33,6 +33,8 @@ Area classifyEdgeBands(const QPoint &pos, const QSize &size);
 
 bool isResize(Area area);
 Qt::Edges edges(Area area);
+// The resize cursor of a border; the arrow for the caption and none.
+Qt::CursorShape cursorShape(Area area);
 
 #ifdef Q_OS_WIN
 long nativeCode(Area area); // HTLEFT, HTCAPTION, ...

@@ -240,4 +240,67 @@
         <translation>Clear</translation>
     </message>
 </context>
+<context>
+    <name>FirView</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>PEQ</source>
+        <translation>PEQ</translation>
+    </message>
+    <message>
+        <source>FIR</source>
+        <translation>FIR</translation>
+    </message>
+    <message>
+        <source>Bypass</source>
+        <translation>Bypass</translation>
+    </message>
+    <message>
+        <source>PushButton</source>
+        <translation>PushButton</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>阶数</source>
+        <translation>order</translation>
+    </message>
+    <message>
+        <source>blackman</source>
+        <translation>blackman</translation>
+    </message>
+    <message>
+        <source>hamming</source>
+        <translation>hamming</translation>
+    </message>
+    <message>
+        <source>hanning</source>
+        <translation>hanning</translation>
+    </message>
+    <message>
+        <source>rectangular</source>
+        <translation>rectangular</translation>
+    </message>
+    <message>
+        <source>sine</source>
+        <translation>sine</translation>
+    </message>
+    <message>
+        <source>tukey</source>
+        <translation>tukey</translation>
+    </message>
+    <message>
+        <source>triangular</source>
+        <translation>triangular</translation>
+    </message>
+    <message>
+        <source>kaiser</source>
+        <translation>kaiser</translation>
+    </message>
+</context>
 </TS>

@@ -3,7 +3,9 @@
 //   shown:  process start (fork in the parent) -> first paint of the main
 //           window, offscreen, median of the runs.
 //   memory: resident set after the window is shown, and after a scan,
-//           connect and full read of one simulated device.
+//           connect and full read of one simulated device; offscreen, and
+//           under an Xvfb of its own (when Xvfb is installed) as the program
+//           starts there, and with the GL integration a user may choose.
 //
 // The parent starts itself as a child for every run; the child runs the
 // program's start-up steps (Startup, CBridge) in a fresh working directory.
@@ -66,6 +68,7 @@ public:
 int child(int argc, char *argv[], bool readDevice)
 {
     Logging::install();
+    Startup::prepareEnvironment();
     QApplication app(argc, argv);
     Startup::prepareApplication();
     auto *translator = new QTranslator;
@@ -105,6 +108,85 @@ int child(int argc, char *argv[], bool readDevice)
     return code;
 }
 
+struct Figures
+{
+    double shownMs = -1;
+    double rssStart = -1;
+    double rssRead = -1;
+};
+
+// One child run in a fresh working directory; false when it failed.
+bool runChild(const QProcessEnvironment &env, bool read, Figures &figures)
+{
+    QTemporaryDir work;
+    QDir(work.path()).mkpath(QStringLiteral("translations"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(work.path());
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QStringList arguments{QStringLiteral("--child")};
+    if (read)
+        arguments << QStringLiteral("--read");
+    const qint64 startNs = monotonicNs();
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "child failed: %s\n", process.readAllStandardError().constData());
+        return false;
+    }
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.value(0) == "SHOWN")
+            figures.shownMs = (words.value(1).toLongLong() - startNs) / 1e6;
+        else if (words.value(0) == "RSS_START")
+            figures.rssStart = words.value(1).toDouble();
+        else if (words.value(0) == "RSS_READ")
+            figures.rssRead = words.value(1).toDouble();
+    }
+    return true;
+}
+
+// An X server for the xcb runs; its display number comes back on its
+// standard output (-displayfd), so no number is guessed.
+class Xvfb
+{
+public:
+    ~Xvfb()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool start()
+    {
+        m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                 QStringLiteral("-screen"), QStringLiteral("0"),
+                                                 QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                                 QStringLiteral("tcp")});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        QElapsedTimer wait;
+        wait.start();
+        QByteArray out;
+        while (!out.contains('\n') && wait.elapsed() < 10000 && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(100);
+            out += m_process.readAllStandardOutput();
+        }
+        bool ok = false;
+        const int number = out.trimmed().toInt(&ok);
+        if (ok)
+            m_display = QStringLiteral(":%1").arg(number);
+        return ok;
+    }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -122,36 +204,23 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "simulated device did not start\n");
         return 1;
     }
+    QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
+    base.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
+    base.insert(QStringLiteral("VELORANE_SERIAL_PORTS"), sim.portName());
+    base.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+
+    QProcessEnvironment offscreen = base;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (int run = 0; run <= runs; ++run) {
-        QTemporaryDir work;
-        QDir(work.path()).mkpath(QStringLiteral("translations"));
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
-        env.insert(QStringLiteral("VELORANE_SERIAL_PORTS"), sim.portName());
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(work.path());
-        process.setProcessChannelMode(QProcess::SeparateChannels);
         const bool read = run == runs;  // the last run also reads the device
-        QStringList arguments{QStringLiteral("--child")};
-        if (read)
-            arguments << QStringLiteral("--read");
-        const qint64 startNs = monotonicNs();
-        process.start(QCoreApplication::applicationFilePath(), arguments);
-        if (!process.waitForFinished(60000)) {
-            std::fprintf(stderr, "child did not finish\n");
+        Figures figures;
+        if (!runChild(offscreen, read, figures))
             return 1;
-        }
-        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-            const QList<QByteArray> words = line.split(' ');
-            if (words.value(0) == "SHOWN" && run > 0)  // the first run warms the caches
-                shownMs << (words.value(1).toLongLong() - startNs) / 1e6;
-            else if (words.value(0) == "RSS_START")
-                rssStart << words.value(1).toDouble();
-            else if (words.value(0) == "RSS_READ")
-                rssRead = words.value(1).toDouble();
-        }
+        if (run > 0)  // the first run warms the caches
+            shownMs << figures.shownMs;
+        rssStart << figures.rssStart;
+        if (read)
+            rssRead = figures.rssRead;
     }
     std::sort(shownMs.begin(), shownMs.end());
     std::sort(rssStart.begin(), rssStart.end());
@@ -163,5 +232,28 @@ int main(int argc, char *argv[])
                 shownMs.at(shownMs.size() / 2), shownMs.first(), shownMs.last(), int(shownMs.size()));
     std::printf("resident memory after start: %.1f MB\n", rssStart.at(rssStart.size() / 2));
     std::printf("resident memory after a full read of one simulated device: %.1f MB\n", rssRead);
+
+    Xvfb xvfb;
+    if (!xvfb.start()) {
+        std::printf("under Xvfb: not measured (Xvfb did not start)\n");
+        return 0;
+    }
+    QProcessEnvironment x11 = base;
+    x11.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    x11.insert(QStringLiteral("DISPLAY"), xvfb.display());
+    const struct {
+        const char *label;
+        const char *glIntegration;   // null: as the program starts by itself
+    } variants[] = {{"as started", nullptr}, {"with QT_XCB_GL_INTEGRATION=xcb_glx", "xcb_glx"}};
+    for (const auto &variant : variants) {
+        QProcessEnvironment env = x11;
+        if (variant.glIntegration)
+            env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QString::fromLatin1(variant.glIntegration));
+        Figures figures;
+        if (!runChild(env, true, figures))
+            return 1;
+        std::printf("under Xvfb, %s: main window shown %.0f ms, resident after start %.1f MB, after a full read %.1f MB\n",
+                    variant.label, figures.shownMs, figures.rssStart, figures.rssRead);
+    }
     return 0;
 }

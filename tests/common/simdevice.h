@@ -95,6 +95,9 @@ public:
         return false;
     }
 
+    // The lines other than frames and STATE that answered the last command.
+    QStringList answers() const { return m_answers; }
+
     // The device's 500-byte read-all block.
     QByteArray state(int device = 0)
     {

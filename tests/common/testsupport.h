@@ -1,8 +1,10 @@
 #ifndef TESTSUPPORT_H
 #define TESTSUPPORT_H
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
 
 // Every test runs in a fresh working directory, because the settings file
@@ -22,5 +24,17 @@ private:
     QString m_previous;
     QTemporaryDir m_dir;
 };
+
+// A window without a parent, by its object name.
+template <class T>
+T *topLevel(const QString &name)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == name)
+            return qobject_cast<T *>(window);
+    }
+    return nullptr;
+}
 
 #endif // TESTSUPPORT_H

@@ -14,6 +14,8 @@
 #include "password.h"
 #include "qprogressindicator.h"
 #include "resetpassword.h"
+#include "shots_fir.h"
+#include "shots_eq.h"
 #include "switchbutton.h"
 
 namespace {
@@ -95,5 +97,7 @@ int main(int argc, char *argv[])
 
     ResetPassword reset;
     save(&reset, QStringLiteral("resetpassword"));
+    shootFirView(g_out);
+    shootEqCurve(g_out);
     return 0;
 }

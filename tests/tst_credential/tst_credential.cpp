@@ -132,6 +132,31 @@ private slots:
         QVERIFY(!Credential::matches(credential, QStringLiteral("abc")));
     }
 
+    void settingValueSplitsIntoCredentialAndLockFlag_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("lock on") << "abc-0" << "abc" << "abc" << "0";
+        QTest::newRow("lock off") << "abc-1" << "abc" << "abc" << "1";
+        QTest::newRow("no dash") << "abc" << "abc" << "" << "";
+        QTest::newRow("ends in a dash") << "abc-" << "abc" << "abc" << "";
+        QTest::newRow("flag up to the second dash") << "abc-0-9" << "abc" << "abc" << "0";
+        QTest::newRow("no credential") << "-0" << "" << "" << "0";
+        QTest::newRow("empty") << "" << "" << "" << "";
+    }
+    void settingValueSplitsIntoCredentialAndLockFlag()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, login);
+        QFETCH(QString, dialog);
+        QFETCH(QString, flag);
+        QCOMPARE(Credential::loginCredential(value), login);
+        QCOMPARE(Credential::dialogCredential(value), dialog);
+        QCOMPARE(Credential::lockFlag(value), flag);
+    }
+
     void largeIterationCountFromTheFileIsRefusedWithoutDeriving()
     {
         const QString credential = QStringLiteral("9999999:%1:%2").arg(QString(32, QLatin1Char('0')), QString(64, QLatin1Char('0')));

@@ -45,9 +45,17 @@ private slots:
         QCOMPARE(captured, QStringLiteral("[tst_logging.cpp] [%1] warning: probe").arg(line));
     }
 
+    void plotLinesHaveNoPrefix()
+    {
+        QMessageLogContext context("/src/SHOW/dpeqdrawview.cpp", 9, "f()", lcPlot().categoryName());
+        QCOMPARE(Logging::formatLine(QtDebugMsg, context, QStringLiteral("Filter_Type_Sel")),
+                 QStringLiteral("Filter_Type_Sel"));
+    }
+
     void frameDumpsAreOffByDefault()
     {
         QVERIFY(!lcFrames().isDebugEnabled());
+        QVERIFY(!lcPlot().isDebugEnabled());
         QVERIFY(lcData().isDebugEnabled());
     }
 

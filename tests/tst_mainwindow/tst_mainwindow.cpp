@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardItemModel>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTranslator>
@@ -17,6 +18,7 @@
 #include "buttonview.h"
 #include "cpage.h"
 #include "docprogressbar.h"
+#include "dtreeview.h"
 #include "firview.h"
 #include "function.h"
 #include "linkview.h"
@@ -30,7 +32,7 @@
 #include "testsupport.h"
 
 
-// The window's form, found by object names.
+// The window's form and its overlays, found by object names.
 struct Form
 {
     explicit Form(MainWindow *w)
@@ -52,6 +54,11 @@ struct Form
         PEQ = w->findChild<PeqView *>("PEQ");
         FIR = w->findChild<FirView *>("FIR");
         widget = w->findChild<Function *>("widget");
+        tipLabel = w->findChild<QLabel *>("tipLabel");
+        tipTimer = w->findChild<QTimer *>("tipTimer");
+        busyIndicator = w->findChild<QProgressIndicator *>("busyIndicator");
+        progressTimer = w->findChild<QTimer *>("progressTimer");
+        readProgress = topLevel<DocProgressbar>(QStringLiteral("readProgress"));
     }
     QWidget *centralwidget, *widget_title, *stackedWidget_MainPage;
     QGridLayout *gridLayout;
@@ -65,6 +72,11 @@ struct Form
     PeqView *PEQ;
     FirView *FIR;
     Function *widget;
+    QLabel *tipLabel;
+    QTimer *tipTimer;
+    QProgressIndicator *busyIndicator;
+    QTimer *progressTimer;
+    DocProgressbar *readProgress;
 };
 
 namespace {
@@ -98,13 +110,111 @@ SendType device(int devIndex, const QByteArray &devId, const QString &name = QSt
     return type;
 }
 
-// The window's view connections, in its order. Each check removes the
-// connection it looks for, so every row gets a window of its own.
+// Helpers for the effect checks of the view connections below.
+DTreeView *rackTree(const Form &f)
+{
+    return f.widget_list->findChild<DTreeView *>("treeView");
+}
+
+QStringList rackGroups(const Form &f)
+{
+    QStringList titles;
+    QStandardItemModel *model = rackTree(f)->treeModel();
+    for (int g = 0; g < model->rowCount(); ++g)
+        titles << DTreeView::record(model->item(g)->index()).title;
+    return titles;
+}
+
+QList<STR_TREE_VIEW_INFO> rackDevices(const Form &f, const QString &group)
+{
+    QList<STR_TREE_VIEW_INFO> rows;
+    QStandardItemModel *model = rackTree(f)->treeModel();
+    for (int g = 0; g < model->rowCount(); ++g) {
+        QStandardItem *item = model->item(g);
+        if (DTreeView::record(item->index()).title != group)
+            continue;
+        for (int r = 0; r < item->rowCount(); ++r)
+            rows << DTreeView::record(item->child(r)->index());
+    }
+    return rows;
+}
+
+QStringList rackDeviceNames(const Form &f, const QString &group)
+{
+    QStringList names;
+    const QList<STR_TREE_VIEW_INFO> rows = rackDevices(f, group);
+    for (const STR_TREE_VIEW_INFO &row : rows)
+        names << row.name;
+    return names;
+}
+
+// Devices "Dev<slot>" listed and shown in the main rack, as if announced.
+void addDevices(MainWindow &w, const QList<int> &indexes)
+{
+    QList<SendType> list;
+    for (int slot : indexes)
+        list << device(slot, QByteArray(12, char(slot)));
+    {
+        AllData::Lock lock;
+        AllData::deviceList = list;
+    }
+    for (const SendType &type : qAsConst(list))
+        w.onUpdateListView(type);
+}
+
+// A view's edit leaves the window unchanged.
+template <class View>
+bool relaysEdits(MainWindow &w, View *view, void (View::*edit)(QString, MessageCtl))
+{
+    QSignalSpy relayed(&w, &MainWindow::sigDataChange);
+    MessageCtl msg;
+    msg.CTL = 7;
+    msg.refer = 11;
+    msg.devIndex = 3;
+    (view->*edit)(QStringLiteral("SEND_UI"), msg);
+    if (relayed.count() != 1 || relayed.at(0).at(0).toString() != QLatin1String("SEND_UI"))
+        return false;
+    const MessageCtl out = relayed.at(0).at(1).value<MessageCtl>();
+    return out.CTL == 7 && out.refer == 11 && out.devIndex == 3;
+}
+
+template <class View>
+bool showsOverlay(MainWindow &w, const Form &f, View *view, void (View::*tip)(QString))
+{
+    (view->*tip)(QStringLiteral("Please Scan"));
+    return f.tipLabel->isVisibleTo(&w) && f.tipLabel->text() == QLatin1String("Please Scan");
+}
+
+// The channel pages show the selected page's channel again.
+template <class View>
+bool reloadsPages(const Form &f, View *view, void (View::*reload)())
+{
+    const int other = (CPage::currentPage + 1) % 5;
+    f.PEQ->init(other);
+    f.FIR->init(other);
+    (view->*reload)();
+    return f.PEQ->channel() == CPage::currentPage && f.FIR->channel() == CPage::currentPage;
+}
+
+template <class Signal>
+bool windowEmitsOnce(MainWindow &w, Signal relayed, const std::function<void()> &trigger)
+{
+    QSignalSpy spy(&w, relayed);
+    trigger();
+    return spy.count() == 1;
+}
+
+// The window's view connections, grouped as the window makes them. Each
+// check removes the connection it looks for, so every row gets a window of
+// its own. The effect, where a row has one, emits the signal and tells
+// whether its receiver did what it is there for; rows without one end in
+// a slot that shows nothing yet.
 using ViewCheck = std::function<bool(MainWindow &, const Form &)>;
 struct ViewRow
 {
     const char *name;
     ViewCheck connected;
+    ViewCheck effect;
 };
 
 const QList<ViewRow> &viewRows()
@@ -115,54 +225,264 @@ const QList<ViewRow> &viewRows()
     using FN = Function;
     using LV = LinkView;
     static const QList<ViewRow> table = {
-        {"1 rack network connect", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect_UDP, &w, &MW::onConnect); }},
-        {"2 panel adds a rack", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddRack, f.widget_list, &RV::onAddRack); }},
-        {"3 panel adds a device", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddDev, f.widget_list, &RV::onAddDev2); }},
-        {"4 panel deletes a device", [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDelDev, f.widget_list, &RV::onDelDev); }},
-        {"5 input link refreshes", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_IN, &w, &MW::CopyData_IN); }},
-        {"6 output link refreshes", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_OUT, &w, &MW::CopyData_IN); }},
-        {"7 panel overlay text", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigSetTooltip, &w, &MW::onSetTooltip); }},
-        {"8 toolbar overlay text", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigSetTooltip, &w, &MW::onSetTooltip); }},
-        {"9 rack overlay text", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigSetTooltip, &w, &MW::onSetTooltip); }},
-        {"10 scan spinner", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigScan, &w, &MW::onSetScan); }},
-        {"11 panel page change", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigchangepage, &w, &MW::changepage); }},
-        {"12 page selector", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_page, &CPage::sigchangepage, &w, &MW::changepage); }},
-        {"13 key lock", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigKeyState, &w, &MW::setKeyState); }},
-        {"14 panel messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataChange, &w, &MW::sigDataChange); }},
-        {"15 toolbar messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataChange, &w, &MW::sigDataChange); }},
-        {"16 rack messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigDataChange, &w, &MW::sigDataChange); }},
-        {"17 link manager shown", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigLinkView, &w, &MW::Linkview); }},
-        {"18 scan request relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect, &w, &MW::sigUdpConnect); }},
-        {"19 next buttons relayed", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigNextbtn, f.PEQ, &PeqView::sigNextbtnstate); }},
-        {"20 FIR page toggles", [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::changePEQ, &w, &MW::pageslot); }},
-        {"21 PEQ page toggles", [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::changePEQ, &w, &MW::pageslot); }},
-        {"22 EQ reload", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::EQchange, f.PEQ, &PeqView::initdata); }},
-        {"23 PEQ messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::sigDataChange, &w, &MW::sigDataChange); }},
-        {"24 FIR messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::sigDataChange, &w, &MW::sigDataChange); }},
-        {"25 Home messages relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigDataChange, &w, &MW::sigDataChange); }},
-        {"26 link messages relayed", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::sigDataChange, &w, &MW::sigDataChange); }},
-        {"27 link group added", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::addRackView, &w, &MW::addRackView); }},
-        {"28 link group deleted", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::delRackView, &w, &MW::delRackView); }},
-        {"29 link group renamed", [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::RacknameChange, &w, &MW::ChangeRackView); }},
-        {"30 device moved", [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigAddMulticast, f.widget_list, &RV::SwitchItem); }},
-        {"31 host moved up", [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigMainMulticast, f.widget_list, &RV::SwitchItemMain); }},
-        {"32 language switch", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::languageChange, &w, &MW::action_Language); }},
-        {"33 strips reload", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigMuteChange, f.Mainpage, &Monitorpage::initMonitor); }},
-        {"34 panel data init", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataInit, &w, &MW::init); }},
-        {"35 toolbar data init", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataInit, &w, &MW::init); }},
-        {"36 device state to the rack", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DSPstate, f.widget_list, &RV::setDeviceState); }},
-        {"37 strip EQ click", [](MW &, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigEqClick, f.widget_button, &BV::SigleChagePage); }},
-        {"38 rack clear relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearRackView); }},
-        {"39 rack clear empties the links", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearListView); }},
-        {"40 level close relayed", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevel); }},
-        {"41 level close slot", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevelSlot); }},
-        {"42 deleted device leaves the links", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, w.linkManager(), &LV::DelLinkDev); }},
-        {"43 deleted device renumbers", [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, &w, &MW::resetListNum); }},
-        {"44 upgrade closes the transports", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigCommunicationClose, &w, &MW::sigCommunicationClose); }},
-        {"45 upgrade re-detects", [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::initSerial, &w, &MW::initSeriral); }},
-        {"46 document data to the rack", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DocDataSend, f.widget_list, &RV::SendData); }},
-        {"47 login key state to the panel", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget_button, &BV::sigKeyState_F); }},
-        {"48 login key state to the toolbar", [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget, &FN::sigKeyState_F); }},
+        // The rack.
+        {"rack edits are relayed",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &f) { return relaysEdits(w, f.widget_list, &RV::sigDataChange); }},
+        {"rack scan is relayed to the controller",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect, &w, &MW::sigUdpConnect); },
+         [](MW &w, const Form &f) {
+             QSignalSpy relayed(&w, &MW::sigUdpConnect);
+             emit f.widget_list->sigConnect(QStringLiteral("COM"));
+             return relayed.count() == 1 && relayed.at(0).at(0).toString() == QLatin1String("COM");
+         }},
+        {"rack scan shows the spinner",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigScan, &w, &MW::onSetScan); },
+         [](MW &w, const Form &f) {
+             emit f.widget_list->sigScan();
+             return f.busyIndicator->isVisibleTo(&w) && f.busyIndicator->isAnimated();
+         }},
+        {"rack network connect arms the detection timer",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigConnect_UDP, &w, &MW::onConnect); },
+         [](MW &w, const Form &f) {
+             QSignalSpy timer(&w, &MW::sigUdpTimerStart);
+             emit f.widget_list->sigConnect_UDP();
+             return timer.count() == 1 && timer.at(0).at(0).toInt() == 300;
+         }},
+        {"rack overlay text is shown",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigSetTooltip, &w, &MW::onSetTooltip); },
+         [](MW &w, const Form &f) { return showsOverlay(w, f, f.widget_list, &RV::sigSetTooltip); }},
+        {"rack Links button opens the link manager",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::sigLinkView, &w, &MW::Linkview); },
+         [](MW &w, const Form &f) {
+             emit f.widget_list->sigLinkView();
+             return w.linkManager()->isVisible();
+         }},
+        {"device state reaches the rack",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DSPstate, f.widget_list, &RV::setDeviceState); },
+         [](MW &w, const Form &f) {
+             addDevices(w, {1});
+             emit w.DSPstate(1, 2);
+             return rackDevices(f, QStringLiteral("Main Rack")).value(0).state == 2;
+         }},
+        {"document data reaches the rack",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::DocDataSend, f.widget_list, &RV::SendData); },
+         nullptr},
+        {"rack clear is relayed to the controller",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearRackView); },
+         [](MW &w, const Form &f) { return windowEmitsOnce(w, &MW::clearRackView, [&] { emit f.widget_list->clearRackView(); }); }},
+        {"rack clear empties the link groups",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::clearRackView, &w, &MW::clearListView); },
+         [](MW &, const Form &f) {
+             AllData::linkGroupMode[1] = 1;
+             emit f.widget_list->clearRackView();
+             return AllData::linkGroupMode[1] == 0;
+         }},
+        {"deleted device leaves the link manager",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, w.linkManager(), &LV::DelLinkDev); },
+         [](MW &w, const Form &f) {
+             w.linkManager()->addAvailableDevice(1, QStringLiteral("Dev1"));
+             emit f.widget_list->DelLinkDev(QStringLiteral("Dev1"));
+             return !w.linkManager()->availableDevices().contains(QStringLiteral("Dev1"));
+         }},
+        {"deleted device renumbers the list",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_list, &RV::DelLinkDev, &w, &MW::resetListNum); },
+         [](MW &, const Form &f) {
+             {
+                 AllData::Lock lock;
+                 AllData::deviceList = {device(1, "a"), device(2, "b")};
+                 AllData::deviceList[1].state = 1;
+             }
+             emit f.widget_list->DelLinkDev(QStringLiteral("Dev1"));
+             AllData::Lock lock;
+             return AllData::deviceList.at(1).state == 0;
+         }},
+        // The link manager.
+        {"link manager edits are relayed",
+         [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &) { return relaysEdits(w, w.linkManager(), &LV::sigDataChange); }},
+        {"new link group appears in the rack",
+         [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::addRackView, &w, &MW::addRackView); },
+         [](MW &w, const Form &f) {
+             emit w.linkManager()->addRackView(QStringLiteral("Link 1"), 1);
+             return rackGroups(f).contains(QStringLiteral("Link 1"));
+         }},
+        {"deleted link group leaves the rack",
+         [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::delRackView, &w, &MW::delRackView); },
+         [](MW &w, const Form &f) {
+             w.addRackView(QStringLiteral("Link 1"), 1);
+             emit w.linkManager()->delRackView(QStringLiteral("Link 1"));
+             return !rackGroups(f).contains(QStringLiteral("Link 1"));
+         }},
+        {"renamed link group is renamed in the rack",
+         [](MW &w, const Form &) { return QObject::disconnect(w.linkManager(), &LV::RacknameChange, &w, &MW::ChangeRackView); },
+         [](MW &w, const Form &f) {
+             w.addRackView(QStringLiteral("Link 1"), 1);
+             emit w.linkManager()->RacknameChange(QStringLiteral("Link 1"), QStringLiteral("Stage"));
+             const QStringList groups = rackGroups(f);
+             return groups.contains(QStringLiteral("Stage")) && !groups.contains(QStringLiteral("Link 1"));
+         }},
+        {"linked device moves to its group in the rack",
+         [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigAddMulticast, f.widget_list, &RV::SwitchItem); },
+         [](MW &w, const Form &f) {
+             addDevices(w, {1});
+             w.addRackView(QStringLiteral("Link 1"), 1);
+             emit w.linkManager()->sigAddMulticast(QStringLiteral("Main Rack"), QStringLiteral("Link 1"), QStringLiteral("Dev1"));
+             return rackDeviceNames(f, QStringLiteral("Link 1")) == QStringList{QStringLiteral("Dev1")};
+         }},
+        {"link host moves to the top of its group",
+         [](MW &w, const Form &f) { return QObject::disconnect(w.linkManager(), &LV::sigMainMulticast, f.widget_list, &RV::SwitchItemMain); },
+         [](MW &w, const Form &f) {
+             addDevices(w, {1, 2});
+             emit w.linkManager()->sigMainMulticast(QStringLiteral("Main Rack"), QStringLiteral("Dev2"));
+             return rackDeviceNames(f, QStringLiteral("Main Rack")) == QStringList({QStringLiteral("Dev2"), QStringLiteral("Dev1")});
+         }},
+        // The side panel.
+        {"panel edits are relayed",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &f) { return relaysEdits(w, f.widget_button, &BV::sigDataChange); }},
+        {"panel overlay text is shown",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigSetTooltip, &w, &MW::onSetTooltip); },
+         [](MW &w, const Form &f) { return showsOverlay(w, f, f.widget_button, &BV::sigSetTooltip); }},
+        {"panel changes the page",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigchangepage, &w, &MW::changepage); },
+         [](MW &, const Form &f) {
+             emit f.widget_button->sigchangepage(2);
+             return f.stackedWidget_Main->currentIndex() == 1 && f.PEQ->channel() == 2;
+         }},
+        {"panel switches the language",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::languageChange, &w, &MW::action_Language); },
+         [](MW &, const Form &f) {
+             AllData::language = 1;
+             emit f.widget_button->languageChange();
+             return iniValue(QStringLiteral("language")) == QLatin1String("0");
+         }},
+        {"panel input link reloads the pages",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_IN, &w, &MW::CopyData_IN); },
+         [](MW &, const Form &f) { return reloadsPages(f, f.widget_button, &BV::updataLink_IN); }},
+        {"panel output link reloads the pages",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::updataLink_OUT, &w, &MW::CopyData_IN); },
+         [](MW &, const Form &f) { return reloadsPages(f, f.widget_button, &BV::updataLink_OUT); }},
+        {"panel data init reloads the pages",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDataInit, &w, &MW::init); },
+         [](MW &, const Form &f) { return reloadsPages(f, f.widget_button, &BV::sigDataInit); }},
+        {"panel adds a rack group",
+         [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddRack, f.widget_list, &RV::onAddRack); },
+         [](MW &, const Form &f) {
+             const int groups = rackGroups(f).size();
+             emit f.widget_button->sigAddRack();
+             return rackGroups(f).size() == groups + 1;
+         }},
+        {"panel adds a device to the rack",
+         [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigAddDev, f.widget_list, &RV::onAddDev2); },
+         nullptr},
+        {"panel deletes the rack's current device",
+         [](MW &, const Form &f) { return QObject::disconnect(f.widget_button, &BV::sigDelDev, f.widget_list, &RV::onDelDev); },
+         [](MW &w, const Form &f) {
+             addDevices(w, {1});
+             QStandardItemModel *model = rackTree(f)->treeModel();
+             rackTree(f)->setCurrentIndex(model->item(0)->child(0)->index());
+             emit f.widget_button->sigDelDev();
+             return rackDevices(f, QStringLiteral("Main Rack")).isEmpty();
+         }},
+        // The toolbar.
+        {"toolbar edits are relayed",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &f) { return relaysEdits(w, f.widget, &FN::sigDataChange); }},
+        {"toolbar overlay text is shown",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigSetTooltip, &w, &MW::onSetTooltip); },
+         [](MW &w, const Form &f) { return showsOverlay(w, f, f.widget, &FN::sigSetTooltip); }},
+        {"toolbar data init reloads the pages",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigDataInit, &w, &MW::init); },
+         [](MW &, const Form &f) { return reloadsPages(f, f.widget, &FN::sigDataInit); }},
+        {"toolbar level close is relayed to the controller",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevel); },
+         [](MW &w, const Form &f) { return windowEmitsOnce(w, &MW::closeLevel, [&] { emit f.widget->closeLevel(); }); }},
+        {"toolbar level close reaches the window's slot",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::closeLevel, &w, &MW::closeLevelSlot); },
+         nullptr},
+        {"upgrade closes the transports",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigCommunicationClose, &w, &MW::sigCommunicationClose); },
+         [](MW &w, const Form &f) {
+             return windowEmitsOnce(w, &MW::sigCommunicationClose, [&] { emit f.widget->sigCommunicationClose(); });
+         }},
+        {"upgrade restarts serial detection",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::initSerial, &w, &MW::initSeriral); },
+         [](MW &w, const Form &f) {
+             AllData::serialFound = 1;
+             QSignalSpy scan(&w, &MW::sigUdpConnect);
+             emit f.widget->initSerial();
+             return scan.count() == 1 && scan.at(0).at(0).toString() == QLatin1String("COM") && AllData::serialFound == 0;
+         }},
+        // The key lock.
+        {"toolbar key lock locks the pages",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget, &FN::sigKeyState, &w, &MW::setKeyState); },
+         [](MW &, const Form &f) {
+             emit f.widget->sigKeyState(true);
+             return !f.stackedWidget_Main->isEnabled();
+         }},
+        {"login key state reaches the panel",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget_button, &BV::sigKeyState_F); },
+         [](MW &w, const Form &f) {
+             emit w.sigKeyState_F(true);
+             return f.widget_button->password()->isLocked();
+         }},
+        {"login key state reaches the toolbar",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigKeyState_F, f.widget, &FN::sigKeyState_F); },
+         [](MW &w, const Form &f) {
+             emit w.sigKeyState_F(true);
+             return f.widget->password()->isLocked();
+         }},
+        // The page selector and the channel pages.
+        {"page selector changes the page",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.widget_page, &CPage::sigchangepage, &w, &MW::changepage); },
+         [](MW &, const Form &f) {
+             emit f.widget_page->sigchangepage(3);
+             return f.stackedWidget_Main->currentIndex() == 1 && f.PEQ->channel() == 3;
+         }},
+        {"PEQ edits are relayed",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &f) { return relaysEdits(w, f.PEQ, &PeqView::sigDataChange); }},
+        {"FIR edits are relayed",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &f) { return relaysEdits(w, f.FIR, &FirView::sigDataChange); }},
+        {"FIR page toggles to the PEQ page",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.FIR, &FirView::changePEQ, &w, &MW::pageslot); },
+         [](MW &, const Form &f) {
+             f.stackedWidget->setCurrentIndex(1);
+             emit f.FIR->changePEQ();
+             return f.stackedWidget->currentIndex() == 0;
+         }},
+        {"PEQ page toggles to the FIR page",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.PEQ, &PeqView::changePEQ, &w, &MW::pageslot); },
+         [](MW &, const Form &f) {
+             emit f.PEQ->changePEQ();
+             return f.stackedWidget->currentIndex() == 1;
+         }},
+        {"PEQ next buttons follow the channel",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigNextbtn, f.PEQ, &PeqView::sigNextbtnstate); },
+         [](MW &w, const Form &f) {
+             QSignalSpy next(f.PEQ, &PeqView::sigNextbtnstate);
+             emit w.sigNextbtn(true);
+             return next.count() == 1 && next.at(0).at(0).toBool();
+         }},
+        {"EQ reload reaches the PEQ page",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::EQchange, f.PEQ, &PeqView::initdata); },
+         nullptr},
+        // The Home page.
+        {"Home edits are relayed",
+         [](MW &w, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigDataChange, &w, &MW::sigDataChange); },
+         [](MW &w, const Form &f) { return relaysEdits(w, f.Mainpage, &Monitorpage::sigDataChange); }},
+        {"received values reload the Home strips",
+         [](MW &w, const Form &f) { return QObject::disconnect(&w, &MW::sigMuteChange, f.Mainpage, &Monitorpage::initMonitor); },
+         [](MW &w, const Form &f) {
+             AllData::deviceTable[0].channels[0].volume = 123;
+             emit w.sigMuteChange();
+             return f.Mainpage->volumeText(0) == AllData::volumeText(123);
+         }},
+        {"Home EQ click reaches the panel",
+         [](MW &, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigEqClick, f.widget_button, &BV::SigleChagePage); },
+         nullptr},
     };
     return table;
 }
@@ -190,6 +510,8 @@ private slots:
     void formHasItsObjectsInPlace();
     void viewConnection_data();
     void viewConnection();
+    void viewConnectionEffect_data();
+    void viewConnectionEffect();
     void titleKeyKeepsItsValue();
     void brandingImages();
     void changepage_data();
@@ -269,19 +591,23 @@ void TestMainWindow::constructionWritesStartState()
     for (int slot = 0; slot < 20; ++slot)
         QCOMPARE(int(AllData::deviceOnline[slot]), 1);
 
-    QCOMPARE(Form(&window).stackedWidget_Main->currentIndex(), 0);
-    QCOMPARE(Form(&window).stackedWidget->currentIndex(), 0);
-    QVERIFY(Form(&window).widget_button->isVisibleTo(&window));
-    QVERIFY(!window.isKeyLocked());
-    QVERIFY(!window.overlay()->isVisibleTo(&window));
-    QVERIFY(!window.spinner()->isVisibleTo(&window));
-    QVERIFY(!window.progress()->isVisible());
-    QCOMPARE(window.progress()->windowTitle(), QStringLiteral("Loading"));
+    const Form form(&window);
+    QCOMPARE(form.stackedWidget_Main->currentIndex(), 0);
+    QCOMPARE(form.stackedWidget->currentIndex(), 0);
+    QVERIFY(form.widget_button->isVisibleTo(&window));
+    QVERIFY(!form.tipLabel->isVisibleTo(&window));
+    QVERIFY(!form.busyIndicator->isVisibleTo(&window));
+    QVERIFY(form.readProgress);
+    QVERIFY(!form.readProgress->isVisible());
+    QCOMPARE(form.readProgress->windowTitle(), QStringLiteral("Loading"));
     QVERIFY(!window.linkManager()->isVisible());
     QVERIFY(window.linkManager()->parent() == nullptr);
-    QCOMPARE(window.overlay()->geometry(), QRect(0, 0, 1200, 700));
-    QVERIFY(window.overlay()->font().bold());
-    QCOMPARE(window.overlay()->font().pointSize(), 20);
+    QCOMPARE(form.tipLabel->geometry(), QRect(0, 0, 1200, 700));
+    QVERIFY(form.tipLabel->font().bold());
+    QCOMPARE(form.tipLabel->font().pointSize(), 20);
+    // Not locked: a click on the page area shows no lock message.
+    leftClick(form.stackedWidget_Main, &window, QPoint(50, 50));
+    QCOMPARE(boxes.count(), 0);
 }
 
 void TestMainWindow::formHasItsObjectsInPlace()
@@ -335,6 +661,31 @@ void TestMainWindow::viewConnection()
     QVERIFY(viewRows().at(row).connected(window, form));
     // Exactly one such connection.
     QVERIFY(!viewRows().at(row).connected(window, form));
+}
+
+void TestMainWindow::viewConnectionEffect_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < viewRows().size(); ++i) {
+        if (viewRows().at(i).effect)
+            QTest::newRow(viewRows().at(i).name) << i;
+    }
+}
+
+// The effect shows with the connection and not without it.
+void TestMainWindow::viewConnectionEffect()
+{
+    QFETCH(int, row);
+    const ViewRow &check = viewRows().at(row);
+    {
+        MainWindow window;
+        const Form form(&window);
+        QVERIFY(check.connected(window, form));
+        QVERIFY2(!check.effect(window, form), "the effect shows without the connection");
+    }
+    resetModel();
+    MainWindow window;
+    QVERIFY2(check.effect(window, Form(&window)), "the effect does not show");
 }
 
 void TestMainWindow::titleKeyKeepsItsValue()
@@ -453,7 +804,6 @@ void TestMainWindow::keyLockThroughToolbar()
     Password *password = ui->widget->password();
 
     emit password->sigKeyState(true);
-    QVERIFY(window.isKeyLocked());
     QVERIFY(!ui->stackedWidget_Main->isEnabled());
     QVERIFY(ui->widget_list->isEnabled());
     QVERIFY(ui->widget_page->isEnabled());
@@ -484,6 +834,8 @@ void TestMainWindow::keyLockThroughToolbar()
     QVERIFY(ui->stackedWidget_Main->isEnabled());
     QCOMPARE(sent.count(), 2);
     QCOMPARE(sent.at(1).at(1).value<MessageCtl>().refer, 1);
+    leftClick(ui->stackedWidget_Main, &window, QPoint(50, 50));
+    QCOMPARE(boxes.count(), 1);
     QVERIFY(ui->widget->findChild<QPushButton *>("pushButton_ug")->isEnabled());
 
     // The login window's key state sets the dialogs' switches, no button.
@@ -712,19 +1064,20 @@ void TestMainWindow::newDeviceReachesRackAndLinkManager()
 void TestMainWindow::overlayShowsFiveSecondsFromLastMessage()
 {
     MainWindow window;
-    QLabel *overlay = window.overlay();
+    const Form form(&window);
+    QLabel *overlay = form.tipLabel;
     window.onSetTooltip(QStringLiteral("first"));
     QVERIFY(overlay->isVisibleTo(&window));
-    QCOMPARE(window.overlayTimer()->interval(), 5000);
+    QCOMPARE(form.tipTimer->interval(), 5000);
     QTest::qWait(1500);
     window.onSetTooltip(QStringLiteral("second"));
     QCOMPARE(overlay->text(), QStringLiteral("second"));
-    QVERIFY(window.overlayTimer()->remainingTime() > 4500);
+    QVERIFY(form.tipTimer->remainingTime() > 4500);
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisibleTo(&window), 10000);
     QVERIFY(clock.elapsed() >= 4500);  // a coarse timer may fire up to 5 % early
-    QVERIFY(!window.overlayTimer()->isActive());
+    QVERIFY(!form.tipTimer->isActive());
 }
 
 void TestMainWindow::scanSpinner()
@@ -733,7 +1086,7 @@ void TestMainWindow::scanSpinner()
     QElapsedTimer clock;
     clock.start();
     emit Form(&window).widget_list->sigScan();
-    QProgressIndicator *spinner = window.spinner();
+    QProgressIndicator *spinner = Form(&window).busyIndicator;
     QVERIFY(spinner->isVisibleTo(&window));
     QVERIFY(spinner->isAnimated());
     QVERIFY(!spinner->isDisplayedWhenStopped());
@@ -759,17 +1112,21 @@ void TestMainWindow::progressRun()
     MainWindow window;
     if (locked)
         window.setKeyState(true);
+    const Form form(&window);
     QList<int> values;
-    connect(window.progressStepTimer(), &QTimer::timeout, this, [&] { values << window.progress()->value(); });
-    window.onSetPross();
-    QVERIFY(window.progress()->isVisible());
-    QVERIFY(!Form(&window).stackedWidget_Main->isEnabled());
-    QCOMPARE(window.progressStepTimer()->interval(), 200);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.progressStepTimer()->isActive(), 8000);
-    QCOMPARE(values, QList<int>({30, 60, 90, 120, 150, 180, 210, 0}));
-    QVERIFY(!window.progress()->isVisible());
-    QCOMPARE(window.progressSteps(), 0);
-    QCOMPARE(Form(&window).stackedWidget_Main->isEnabled(), !locked);
+    connect(form.progressTimer, &QTimer::timeout, this, [&] { values << form.readProgress->value(); });
+    // The second run starts from the first step again.
+    for (int run = 0; run < 2; ++run) {
+        values.clear();
+        window.onSetPross();
+        QVERIFY(form.readProgress->isVisible());
+        QVERIFY(!form.stackedWidget_Main->isEnabled());
+        QCOMPARE(form.progressTimer->interval(), 200);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.progressTimer->isActive(), 8000);
+        QCOMPARE(values, QList<int>({30, 60, 90, 120, 150, 180, 210, 0}));
+        QVERIFY(!form.readProgress->isVisible());
+        QCOMPARE(form.stackedWidget_Main->isEnabled(), !locked);
+    }
 }
 
 void TestMainWindow::languageToggle_data()

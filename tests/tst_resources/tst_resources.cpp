@@ -71,6 +71,8 @@ void TestResources::translation_data()
         {"Function", "本地保存", "本地保存", "Save To PC"},
         {"MainWindow", "MainWindow", "MainWindow", "MainWindow"},
         {"RackView", "Link", "连接", "Link"},
+        {"FirView", "阶数", "阶数", "order"},
+        {"FirView", "kaiser", "kaiser", "kaiser"},
     };
     for (const auto &row : rows)
         QTest::newRow(row[1]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]) << QString::fromUtf8(row[2])

@@ -3,6 +3,7 @@
 #include "alldata.h"
 #include "communicationexecute.h"
 #include "hlsenddatahandle.h"
+#include "testframes.h"
 
 // The send queue's time-out table and de-duplication keys, and the folding of
 // requests into the queue while the manager is busy.
@@ -12,18 +13,7 @@ class TestSendQueue : public QObject
 
     static QByteArray id(int k) { return QByteArray::fromHex("0102030405060708090a0b") + char(k); }
 
-    static QByteArray frame(const QByteArray &payload, quint8 seq = 1)
-    {
-        QByteArray f = QByteArray::fromHex("ad2156");
-        f.append(char(seq));
-        f.append(char((payload.size() + 1) >> 8));
-        f.append(char(payload.size() + 1));
-        f.append(payload);
-        quint8 s = 0;
-        for (char c : payload)
-            s += quint8(c);
-        return f + char(s);
-    }
+    static QByteArray frame(const QByteArray &payload, quint8 seq = 1) { return TestFrames::frame(payload, seq); }
 
     static SendMesStr message(const QByteArray &payload, int timeoutMs)
     {

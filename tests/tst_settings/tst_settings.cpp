@@ -80,6 +80,45 @@ private slots:
         QCOMPARE(value, QStringLiteral("abc-1"));
     }
 
+    // QSettings keeps one parsed copy per file: whichever reader parses it
+    // first must not decide how the other sees a value typed into the file.
+    void chineseValueTypedIntoTheFileReadsTheSameInEitherOrder_data()
+    {
+        QTest::addColumn<bool>("iniConfigFirst");
+        QTest::newRow("IniConfig first") << true;
+        QTest::newRow("AllData first") << false;
+    }
+    void chineseValueTypedIntoTheFileReadsTheSameInEitherOrder()
+    {
+        QFETCH(bool, iniConfigFirst);
+        TempWorkDir dir;
+        const QString typed = QStringLiteral("音箱控制 A厅");
+        writeRawFile("[config]\ntitleName=" + typed.toUtf8() + "\n");
+        const QString key = QStringLiteral("titleName");
+        QString byIniConfig;
+        QString byAllData;
+        if (iniConfigFirst) {
+            QVERIFY(IniConfig::readValue(kPath, key, byIniConfig));
+            QVERIFY(AllData::readIniValue(kPath, key, byAllData));
+        } else {
+            QVERIFY(AllData::readIniValue(kPath, key, byAllData));
+            QVERIFY(IniConfig::readValue(kPath, key, byIniConfig));
+        }
+        QCOMPARE(byIniConfig, typed);
+        QCOMPARE(byAllData, typed);
+
+        // A write of another key rewrites the file: the typed bytes stay.
+        if (iniConfigFirst)
+            QVERIFY(IniConfig::writeValue(kPath, QStringLiteral("language"), QStringLiteral("1")));
+        else
+            QVERIFY(AllData::writeIniValue(kPath, QStringLiteral("PASSWORD"), QStringLiteral("abc-1")));
+        QFile file(kPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(bytes.contains("titleName=" + typed.toUtf8() + "\n"), bytes.constData());
+        QVERIFY2(!bytes.contains("\\x"), bytes.constData());
+    }
+
     void emptyPathOrKeyIsRefusedWithoutTouchingTheFile_data()
     {
         QTest::addColumn<QString>("path");

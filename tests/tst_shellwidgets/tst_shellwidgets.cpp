@@ -5,12 +5,17 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 #include "cframelesswindow.h"
 #include "cpage.h"
 #include "docprogressbar.h"
 #include "fontfallback.h"
+#include "login.h"
+#include "password.h"
 #include "qprogressindicator.h"
 #include "switchbutton.h"
+#include "testsupport.h"
 #include "windowhittest.h"
 
 using WindowHitTest::Area;
@@ -380,6 +385,70 @@ private slots:
         QCOMPARE(WindowHitTest::edges(Area::Bottom), Qt::Edges(Qt::BottomEdge));
         QCOMPARE(WindowHitTest::edges(Area::Caption), Qt::Edges());
         QVERIFY(!WindowHitTest::isResize(Area::Caption));
+    }
+
+    // The frameless windows resize from their bands without a native frame:
+    // the pointer over a band shows the matching resize cursor, whatever
+    // child lies under it, and the usual cursor again once it leaves.
+    void resizeCursorFollowsThePointer_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<int>("shape");
+        const struct {
+            const char *name;
+            QPoint pos;
+            Qt::CursorShape shape;
+        } points[] = {
+            {"left", QPoint(2, 120), Qt::SizeHorCursor},
+            {"right", QPoint(-3, 120), Qt::SizeHorCursor},
+            {"top", QPoint(120, 2), Qt::SizeVerCursor},
+            {"bottom", QPoint(120, -3), Qt::SizeVerCursor},
+            {"top-left", QPoint(2, 2), Qt::SizeFDiagCursor},
+            {"bottom-right", QPoint(-2, -2), Qt::SizeFDiagCursor},
+            {"top-right", QPoint(-2, 2), Qt::SizeBDiagCursor},
+            {"bottom-left", QPoint(2, -2), Qt::SizeBDiagCursor},
+        };
+        for (const char *window : {"login", "password", "frameless"}) {
+            for (const auto &point : points)
+                QTest::newRow(QByteArray(window).append(", ").append(point.name).constData())
+                    << QString::fromLatin1(window) << point.pos << int(point.shape);
+        }
+    }
+    void resizeCursorFollowsThePointer()
+    {
+        QFETCH(QString, window);
+        QFETCH(QPoint, pos);
+        QFETCH(int, shape);
+        TempWorkDir work;
+        std::unique_ptr<QWidget> widget;
+        if (window == QLatin1String("login")) {
+            widget.reset(new login);
+        } else if (window == QLatin1String("password")) {
+            widget.reset(new Password);
+        } else {
+            auto *frameless = new CFramelessWindow;
+            frameless->setBorderWidth(4);
+            widget.reset(frameless);
+        }
+        widget->resize(350, 250);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+        // Negative coordinates count from the right or bottom edge.
+        const QPoint at((pos.x() + widget->width()) % widget->width(), (pos.y() + widget->height()) % widget->height());
+        const QPoint inside(widget->width() / 2, widget->height() / 2);
+        auto shown = [&](const QPoint &p) {
+            QWidget *under = widget->childAt(p);
+            return int((under ? under : widget.get())->cursor().shape());
+        };
+
+        QTest::mouseMove(widget->windowHandle(), inside);
+        const int usual = shown(inside);
+        QVERIFY(usual != shape);
+        QTest::mouseMove(widget->windowHandle(), at);
+        QCOMPARE(shown(at), shape);
+        QTest::mouseMove(widget->windowHandle(), inside);
+        QCOMPARE(shown(inside), usual);
     }
 
     // ---- font fallback -----------------------------------------------------

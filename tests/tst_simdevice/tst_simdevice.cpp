@@ -2,26 +2,13 @@
 #include <QtTest>
 
 #include "simdevice.h"
+#include "testframes.h"
 
 // Checks the simulated device on its own, through a plain serial port, so the
 // communication tests can trust what it answers.
 class TestSimDevice : public QObject
 {
     Q_OBJECT
-
-    static QByteArray frame(quint8 seq, const QByteArray &payload)
-    {
-        QByteArray f = QByteArray::fromHex("ad2156");
-        f.append(char(seq));
-        f.append(char((payload.size() + 1) >> 8));
-        f.append(char(payload.size() + 1));
-        f.append(payload);
-        quint8 s = 0;
-        for (char c : payload)
-            s += quint8(c);
-        f.append(char(s));
-        return f;
-    }
 
     // Reads until `count` bytes arrived or the time is up.
     static QByteArray readAtLeast(QSerialPort &port, int count, int ms = 5000)
@@ -48,8 +35,8 @@ private slots:
     void announcesOnScanAndPoll_data()
     {
         QTest::addColumn<QByteArray>("request");
-        QTest::newRow("bus scan") << frame(0, QByteArray(12, char(0xff)));
-        QTest::newRow("poll") << frame(0, QByteArray::fromHex("ffe3"));
+        QTest::newRow("bus scan") << TestFrames::frame(QByteArray(12, char(0xff)), 0);
+        QTest::newRow("poll") << TestFrames::frame(QByteArray::fromHex("ffe3"), 0);
     }
     void announcesOnScanAndPoll()
     {
@@ -88,9 +75,8 @@ private slots:
         QSerialPort port;
         QVERIFY(open(sim, port));
         const QByteArray id = SimDevice::deviceId();
-        port.write(frame(42, id + request));
-        QByteArray expected = frame(42, id + answer);
-        expected.replace(0, 3, QByteArray::fromHex("fd32e2"));
+        port.write(TestFrames::frame(id + request, 42));
+        const QByteArray expected = TestFrames::reply(id + answer, 42);
         QCOMPARE(readAtLeast(port, expected.size()), expected);
     }
 
@@ -100,11 +86,11 @@ private slots:
         QSerialPort port;
         QVERIFY(open(sim, port, {"--level-interval", "20"}));
         const QByteArray id = SimDevice::deviceId();
-        port.write(frame(5, id + QByteArray::fromHex("f57f01")));
+        port.write(TestFrames::frame(id + QByteArray::fromHex("f57f01"), 5));
         const QByteArray got = readAtLeast(port, 22 + 3 * 27);
-        const QByteArray report = frame(0, id + QByteArray::fromHex("f2f5102030405060"));
+        const QByteArray report = TestFrames::frame(id + QByteArray::fromHex("f2f5102030405060"), 0);
         QVERIFY(got.mid(22).startsWith(report + report));
-        port.write(frame(6, id + QByteArray::fromHex("f50001")));
+        port.write(TestFrames::frame(id + QByteArray::fromHex("f50001"), 6));
         readAtLeast(port, 1000, 200);
         QCOMPARE(readAtLeast(port, 1, 200), QByteArray());
     }
@@ -116,11 +102,11 @@ private slots:
         QVERIFY(open(sim, port));
         const QByteArray id = SimDevice::deviceId();
         // OUT 1 volume 0x02BC, IN B band 3: type 1, gain 150, Q 40, 1234 Hz.
-        port.write(frame(7, id + QByteArray::fromHex("01010002bc")));
-        QCOMPARE(readAtLeast(port, 20), frame(7, id + QByteArray::fromHex("f1017f")).replace(0, 3, QByteArray::fromHex("fd32e2")));
-        port.write(frame(8, id + QByteArray::fromHex("0406000103019628" "04d2")));
+        port.write(TestFrames::frame(id + QByteArray::fromHex("01010002bc"), 7));
+        QCOMPARE(readAtLeast(port, 20), TestFrames::reply(id + QByteArray::fromHex("f1017f"), 7));
+        port.write(TestFrames::frame(id + QByteArray::fromHex("0406000103019628" "04d2"), 8));
         readAtLeast(port, 20);
-        port.write(frame(9, id + QByteArray::fromHex("fff20001")));
+        port.write(TestFrames::frame(id + QByteArray::fromHex("fff20001"), 9));
         const QByteArray reply = readAtLeast(port, 6 + 12 + 2 + 500 + 1);
         QCOMPARE(reply.left(4), QByteArray::fromHex("fd32e209"));
         const QByteArray block = reply.mid(6 + 14, 500);
@@ -142,7 +128,7 @@ private slots:
         QVERIFY(sim.command("group 2 0"));
         QByteArray group(12, char(0xff));
         group[0] = 4;
-        port.write(frame(11, group + QByteArray::fromHex("0801000101")));
+        port.write(TestFrames::frame(group + QByteArray::fromHex("0801000101"), 11));
         const QByteArray got = readAtLeast(port, 2 * 19);
         QCOMPARE(got.size(), 2 * 19);   // two members, each "FD 32 E2 0B, id"
         QCOMPARE(got.mid(6, 12), SimDevice::deviceId(0));
@@ -161,18 +147,18 @@ private slots:
         const QByteArray heartbeat = id + QByteArray::fromHex("fa01");
         QVERIFY(sim.command("drop 1"));
         QVERIFY(sim.command("corrupt 2"));
-        port.write(frame(1, heartbeat));
+        port.write(TestFrames::frame(heartbeat, 1));
         QCOMPARE(readAtLeast(port, 1, 300), QByteArray());
-        port.write(frame(2, heartbeat));
+        port.write(TestFrames::frame(heartbeat, 2));
         const QByteArray bad = readAtLeast(port, 22);
         QCOMPARE(bad.size(), 22);
-        QVERIFY(bad.at(21) != frame(2, id + QByteArray::fromHex("f1fa7f")).at(21));
+        QVERIFY(bad.at(21) != TestFrames::frame(id + QByteArray::fromHex("f1fa7f"), 2).at(21));
         QVERIFY(sim.command("silent on"));
-        port.write(frame(3, heartbeat));
+        port.write(TestFrames::frame(heartbeat, 3));
         QCOMPARE(readAtLeast(port, 1, 300), QByteArray());
         QVERIFY(sim.command("silent off"));
         QVERIFY(sim.command("split 1 1"));
-        port.write(frame(4, heartbeat));
+        port.write(TestFrames::frame(heartbeat, 4));
         QCOMPARE(readAtLeast(port, 22).size(), 22);
         QTRY_COMPARE(sim.requests().size(), 4);
         QVERIFY(sim.command("close"));
@@ -187,11 +173,30 @@ private slots:
         QVERIFY(open(sim, port, {"--pace"}));
         QElapsedTimer t;
         t.start();
-        port.write(frame(1, SimDevice::deviceId() + QByteArray::fromHex("fff20001")));
+        port.write(TestFrames::frame(SimDevice::deviceId() + QByteArray::fromHex("fff20001"), 1));
         const QByteArray reply = readAtLeast(port, 521);
         QCOMPARE(reply.size(), 521);
         // 18 bytes in and 521 out at 11,520 bytes/s take about 47 ms.
         QVERIFY2(t.elapsed() >= 40, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // The commands live in tables spread over the simulator's files: none
+    // may go missing, and an unknown one is refused.
+    void helpListsEveryControlCommand()
+    {
+        SimDevice sim;
+        QVERIFY(sim.start());
+        QVERIFY(sim.command(QStringLiteral("help")));
+        QStringList listed;
+        for (const QString &answer : sim.answers()) {
+            if (answer.startsWith(QLatin1String("HELP ")))
+                listed << answer.section(QLatin1Char(' '), 1, 1);
+        }
+        for (const char *name : {"drop", "corrupt", "silent", "split", "noise", "noiseprefix", "pace", "delay",
+                                 "levels", "announce", "frame", "send", "state", "set", "group", "absent", "fir",
+                                 "close", "quit", "help"})
+            QVERIFY2(listed.contains(QLatin1String(name)), name);
+        QVERIFY(!sim.command(QStringLiteral("nosuchcommand")));
     }
 };
 

@@ -1,0 +1,45 @@
+#include "filedialog.h"
+
+#include <QFileDialog>
+
+namespace FileDialog {
+
+namespace {
+
+Handler &currentHandler()
+{
+    static Handler handler;
+    return handler;
+}
+
+QString ask(const Request &request)
+{
+    if (currentHandler())
+        return currentHandler()(request);
+    switch (request.kind) {
+    case Kind::Open:
+        return QFileDialog::getOpenFileName(request.parent, request.caption, request.dir, request.filter);
+    case Kind::Save:
+        return QFileDialog::getSaveFileName(request.parent, request.caption, request.dir, request.filter);
+    }
+    return QString();
+}
+
+} // namespace
+
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return ask({Kind::Open, parent, caption, dir, filter});
+}
+
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return ask({Kind::Save, parent, caption, dir, filter});
+}
+
+void setHandler(Handler handler)
+{
+    currentHandler() = std::move(handler);
+}
+
+} // namespace FileDialog

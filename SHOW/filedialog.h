@@ -1,0 +1,36 @@
+#ifndef FILEDIALOG_H
+#define FILEDIALOG_H
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every open and save file name of the program is asked for through here, so
+// that tests can answer the dialog without a modal loop (as MsgBox does for
+// message boxes).
+namespace FileDialog {
+
+enum class Kind { Open, Save };
+
+struct Request
+{
+    Kind kind;
+    QWidget *parent;
+    QString caption;
+    QString dir;
+    QString filter;
+};
+
+// The chosen file's path; empty when the user cancels.
+using Handler = std::function<QString(const Request &)>;
+
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+
+// Tests install one; an empty handler restores the real dialogs.
+void setHandler(Handler handler);
+
+} // namespace FileDialog
+
+#endif // FILEDIALOG_H

@@ -1,0 +1,167 @@
+// Parameter writes: what each command changes in the device's image.
+#include "requests.h"
+
+#include <algorithm>
+
+namespace sim {
+
+using namespace layout;
+
+bool applyParameter(Device &d, uint8_t cmd, const Bytes &data)
+{
+    auto at = [&](size_t i) -> int { return i < data.size() ? data[i] : -1; };
+    auto be16 = [&](size_t i) -> int { return i + 1 < data.size() ? (data[i] << 8 | data[i + 1]) : -1; };
+    Bytes &blk = d.block;
+    switch (cmd) {
+    case 0x01:
+    case 0x02:
+    case 0x07:
+    case 0x08:
+    case 0xD4:
+    case 0xD7: {
+        const int ch = channelOf(uint8_t(at(0)), uint8_t(at(1)));
+        if (ch < 0 || at(2) < 0)
+            return true;
+        const size_t b = kChannelBase[ch];
+        const bool out = ch >= 2;
+        if (cmd == 0x01 && be16(2) >= 0)
+            put16(blk, b, unsigned(be16(2)));
+        else if (cmd == 0x02)
+            put8(blk, b + 2, uint8_t(at(2)));
+        else if (cmd == 0x07 && out && be16(2) >= 0)
+            put16(blk, b + kOutDelay, unsigned(be16(2)));
+        else if (cmd == 0x07 && !out)
+            put8(blk, b + kInDelay, uint8_t(at(2)));
+        else if (cmd == 0x08)
+            put8(blk, b + (out ? kOutPhase : kInPhase), uint8_t(at(2)));
+        else if (cmd == 0xD4 && !out)
+            put8(blk, b + kInSource, uint8_t(at(2)));
+        else if (cmd == 0xD7)
+            put8(blk, b + (out ? kOutDelayOn : kInDelayOn), uint8_t(at(2)));
+        return true;
+    }
+    case 0x04: {   // EQ and cuts: k t i ...
+        const int ch = channelOf(uint8_t(at(1)), uint8_t(at(2)));
+        if (ch < 0)
+            return true;
+        const Channel &l = ch < 2 ? kInput : kOutput;
+        const size_t b = kChannelBase[ch];
+        switch (at(0)) {
+        case 1: if (at(3) >= 0) put8(blk, b + l.eqPass, uint8_t(at(3))); break;
+        case 2: if (at(3) >= 0) put8(blk, b + l.lowCutType, uint8_t(at(3))); break;
+        case 3: if (at(3) >= 0) put8(blk, b + l.highCutType, uint8_t(at(3))); break;
+        case 4: if (be16(3) >= 0) put16(blk, b + l.lowCutFreq, unsigned(be16(3))); break;
+        case 5: if (be16(3) >= 0) put16(blk, b + l.highCutFreq, unsigned(be16(3))); break;
+        case 6: {  // n type gain q freq
+            const int n = at(3);
+            if (n < 0 || n >= l.bands || be16(7) < 0)
+                break;
+            put8(blk, b + l.bandType + n, uint8_t(at(4)));
+            put8(blk, b + l.bandGain + n, uint8_t(at(5)));
+            put8(blk, b + l.bandQ + n, uint8_t(at(6)));
+            put16(blk, b + l.bandFreq + 2 * n, unsigned(be16(7)));
+            break;
+        }
+        case 8: {
+            const int n = at(3);
+            if (n >= 0 && n < l.bands && at(4) >= 0)
+                d.bandOn[size_t(ch * 15 + n)] = uint8_t(at(4));
+            break;
+        }
+        default: break;
+        }
+        return true;
+    }
+    case 0x05:   // compressor: k t i value
+    case 0x06:   // noise gate: k t i value
+    case 0x0C: { // FIR parameter: k t i value
+        const int ch = channelOf(uint8_t(at(1)), uint8_t(at(2)));
+        const int k = at(0);
+        if (ch < 0 || at(3) < 0)
+            return true;
+        const size_t b = kChannelBase[ch];
+        const uint8_t v = uint8_t(at(3));
+        if (cmd == 0x05 && ch >= 2 && k >= 2 && k <= 6)
+            put8(blk, b + kCompThreshold + size_t(k - 2), v);
+        if (cmd == 0x06 && ch < 2) {
+            if (k == 1) put8(blk, b + kGateOn, v);
+            if (k == 2) put8(blk, b + kGateThreshold, v);
+            if (k == 3) put8(blk, b + kGateAttack, v);
+            if (k == 4) d.gateHold[size_t(ch)] = v;
+            if (k == 5) put8(blk, b + kGateRelease, v);
+        }
+        if (cmd == 0x0C && ch >= 2) {
+            if (k == 1) put8(blk, b + kFirType, uint8_t((blk[b + kFirType] & 0x80) | (v & 0x7F)));
+            if (k == 2 && be16(3) >= 0) put16(blk, b + kFirTaps, unsigned(be16(3)));
+            if (k == 3) put8(blk, b + kFirWindow, v);
+            if (k == 4 && be16(3) >= 0) put16(blk, b + kFirFreq1, unsigned(be16(3)));
+            if (k == 5 && be16(3) >= 0) put16(blk, b + kFirFreq2, unsigned(be16(3)));
+            if (k == 6) put8(blk, b + kFirAtten, v);
+        }
+        return true;
+    }
+    case 0x0D: { // FIR bypass: t i 7F|00
+        const int ch = channelOf(uint8_t(at(0)), uint8_t(at(1)));
+        if (ch >= 2 && at(2) >= 0) {
+            const size_t b = kChannelBase[ch];
+            put8(blk, b + kFirType, uint8_t((blk[b + kFirType] & 0x7F) | (at(2) == 0x7F ? 0x80 : 0)));
+        }
+        return true;
+    }
+    case 0x21: { // routing: two channels and the switch, in either order
+        const int a = channelOf(uint8_t(at(0)), uint8_t(at(1)));
+        const int c = channelOf(uint8_t(at(2)), uint8_t(at(3)));
+        if (a < 0 || c < 0 || at(4) < 0)
+            return true;
+        const int out = a >= 2 ? a : c;
+        const int in = a >= 2 ? c : a;
+        if (out >= 2 && in < 2)
+            put8(blk, kChannelBase[out] + (in == 0 ? kRouteA : kRouteB), uint8_t(at(4)));
+        return true;
+    }
+    case 0xFB: { // rename: slot, name
+        if (data.size() >= 1)
+            d.setName(std::string(data.begin() + 1, data.end()));
+        return true;
+    }
+    case 0xDA: { // preset name: number 1..8, name
+        const int n = at(0);
+        if (n >= 1 && n <= 8) {
+            const size_t to = kPresetNames + size_t(n - 1) * kPresetNameSize;
+            std::fill(blk.begin() + long(to), blk.begin() + long(to + kPresetNameSize), 0);
+            for (size_t i = 1; i < data.size() && i <= kPresetNameSize; ++i)
+                blk[to + i - 1] = data[i];
+        }
+        return true;
+    }
+    case 0xF3: { // preset store (00 n) or recall (01 n)
+        if (at(0) == 0x01 && at(1) >= 0)
+            put8(blk, kCurrentPreset, uint8_t(at(1)));
+        return true;
+    }
+    case 0xF4: { // F4 FA: factory reset
+        if (at(0) == 0xFA)
+            d.resetToFactory();
+        return true;
+    }
+    case 0x03: case 0x09: case 0x0A: case 0x0B: case 0xF6: case 0xF9: case 0x00: case 0xE3: case 0xD6:
+        return true;   // accepted, not kept in the image
+    default:
+        return false;
+    }
+}
+
+bool handleParameters(Request &r)
+{
+    if (r.command == 0xF2) {
+        // Bulk parameter writes (F2 F0 t i channel block, F2 0C t i FIR
+        // parameters, F2 FE t i coefficients): kept as written.
+        r.device.writes.push_back(r.payload);
+    } else if (applyParameter(r.device, r.command, r.data)) {
+        r.device.writes.push_back(r.payload);
+    }
+    r.acknowledge({0xF1, r.command, 0x7F});
+    return true;
+}
+
+} // namespace sim
