@@ -11,7 +11,8 @@ NoiseData::NoiseData(QWidget *parent) : QWidget(parent), ui(new Ui::NoiseData)
     ui->setupUi(this);
     ui->label_Noise_Gate_Threshold->setText(QCoreApplication::translate("QLabel", "阈值") + QStringLiteral("(dB)"));
     ui->label_Noise_Gate_Attack->setText(QCoreApplication::translate("QLabel", "启动时间") + QStringLiteral("(ms)"));
-    ui->label_Noise_Gate_Release->setText(QCoreApplication::translate("QLabel", "释放时间") + QStringLiteral("(ms)"));
+    ui->label_Noise_Gate_Release->setText(QCoreApplication::translate("QLabel", "释放时间")
+                                          + QStringLiteral("(ms)"));
 }
 
 NoiseData::~NoiseData()

@@ -268,6 +268,110 @@
         <source>Compressor</source>
         <translation>压限器</translation>
     </message>
+    <message>
+        <source>Fir Bypass</source>
+        <translation>直通</translation>
+    </message>
+    <message>
+        <source>Low Pass</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>High Pass</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>Band Pass</source>
+        <translation>带通</translation>
+    </message>
+    <message>
+        <source>Band Stop</source>
+        <translation>带阻</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Store</source>
+        <translation>写入DSP</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>调用</translation>
+    </message>
+    <message>
+        <source>Save as...</source>
+        <translation>储存</translation>
+    </message>
+    <message>
+        <source>L_Fre</source>
+        <translation>起始频率</translation>
+    </message>
+    <message>
+        <source>R_Fre</source>
+        <translation>截止频率</translation>
+    </message>
+    <message>
+        <source>Taps</source>
+        <translation>阶数</translation>
+    </message>
+    <message>
+        <source>Att</source>
+        <translation>带阻衰减</translation>
+    </message>
+    <message>
+        <source>Min. dB</source>
+        <translation>最小dB</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Fre</source>
+        <translation>频率</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Fir</source>
+        <translation>Fir</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Please import the coefficients first!</source>
+        <translation>请先导入系数!</translation>
+    </message>
+    <message>
+        <source>Open Data</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>保存数据</translation>
+    </message>
+    <message>
+        <source>Data Error!</source>
+        <translation>数据错误</translation>
+    </message>
+    <message>
+        <source>Data saved！</source>
+        <translation>保存成功!</translation>
+    </message>
+    <message>
+        <source>Data Error！</source>
+        <translation>数据错误!</translation>
+    </message>
+    <message>
+        <source>Fir import successful!</source>
+        <translation>Fir导入成功!</translation>
+    </message>
 </context>
 <context>
     <name>RackView</name>
@@ -345,6 +449,14 @@
     <message>
         <source>kaiser</source>
         <translation>kaiser</translation>
+    </message>
+    <message>
+        <source>Lumen Files(*.fir)</source>
+        <translation>Lumen Files(*.fir)</translation>
+    </message>
+    <message>
+        <source>Lumen Files(*.csv *.txt)</source>
+        <translation>Lumen Files(*.csv *.txt)</translation>
     </message>
 </context>
 <context>

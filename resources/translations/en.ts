@@ -268,6 +268,110 @@
         <source>Compressor</source>
         <translation>Compressor</translation>
     </message>
+    <message>
+        <source>Fir Bypass</source>
+        <translation>Fir Bypass</translation>
+    </message>
+    <message>
+        <source>Low Pass</source>
+        <translation>Low Pass</translation>
+    </message>
+    <message>
+        <source>High Pass</source>
+        <translation>High Pass</translation>
+    </message>
+    <message>
+        <source>Band Pass</source>
+        <translation>Band Pass</translation>
+    </message>
+    <message>
+        <source>Band Stop</source>
+        <translation>Band Stop</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Store</source>
+        <translation>Store</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>Recall</translation>
+    </message>
+    <message>
+        <source>Save as...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>L_Fre</source>
+        <translation>L_Fre</translation>
+    </message>
+    <message>
+        <source>R_Fre</source>
+        <translation>R_Fre</translation>
+    </message>
+    <message>
+        <source>Taps</source>
+        <translation>Taps</translation>
+    </message>
+    <message>
+        <source>Att</source>
+        <translation>Att</translation>
+    </message>
+    <message>
+        <source>Min. dB</source>
+        <translation>Min. dB</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Fre</source>
+        <translation>Fre</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Fir</source>
+        <translation>Fir</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Completed</translation>
+    </message>
+    <message>
+        <source>Please import the coefficients first!</source>
+        <translation>Please import the coefficients first!</translation>
+    </message>
+    <message>
+        <source>Open Data</source>
+        <translation>Open Data</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>Save Data</translation>
+    </message>
+    <message>
+        <source>Data Error!</source>
+        <translation>Data Error</translation>
+    </message>
+    <message>
+        <source>Data saved！</source>
+        <translation>Data saved!</translation>
+    </message>
+    <message>
+        <source>Data Error！</source>
+        <translation>Data Errir!</translation>
+    </message>
+    <message>
+        <source>Fir import successful!</source>
+        <translation>Fir import successful!</translation>
+    </message>
 </context>
 <context>
     <name>RackView</name>
@@ -345,6 +449,14 @@
     <message>
         <source>kaiser</source>
         <translation>kaiser</translation>
+    </message>
+    <message>
+        <source>Lumen Files(*.fir)</source>
+        <translation>Lumen Files(*.fir)</translation>
+    </message>
+    <message>
+        <source>Lumen Files(*.csv *.txt)</source>
+        <translation>Lumen Files(*.csv *.txt)</translation>
     </message>
 </context>
 <context>

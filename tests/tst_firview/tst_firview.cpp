@@ -630,7 +630,8 @@ void TestFirView::formTexts()
     for (const char *name : {"Label_FLR_Freq_L", "FLR_Freq_R_Fre", "label_6", "label_7", "label_8"})
         QCOMPARE(text(name), QStringLiteral("TextLabel"));
     QCOMPARE(page.findChild<QComboBox *>(QStringLiteral("comboBox_Window_Type"))->itemText(7), QStringLiteral("kaiser"));
-    QCOMPARE(page.windowTitle(), QStringLiteral("Form"));
+    // The page replaces the form's "Form": its title heads the page's boxes.
+    QCOMPARE(page.windowTitle(), QStringLiteral("Fir"));
 }
 
 // The main window's page switch is connected to changePEQ.

@@ -185,15 +185,19 @@ bool showsOverlay(MainWindow &w, const Form &f, View *view, void (View::*tip)(QS
     return f.tipLabel->isVisibleTo(&w) && f.tipLabel->text() == QLatin1String("Please Scan");
 }
 
-// The channel pages show the selected page's channel again.
+// The channel pages show the selected page's channel again. An output is
+// selected, as the FIR page takes nothing else.
 template <class View>
 bool reloadsPages(const Form &f, View *view, void (View::*reload)())
 {
-    const int other = (CPage::currentPage + 1) % 5;
-    f.PEQ->init(other);
-    f.FIR->init(other);
+    const int selected = CPage::currentPage;
+    CPage::currentPage = 3;
+    f.PEQ->init(2);
+    f.FIR->init(2);
     (view->*reload)();
-    return f.PEQ->channel() == CPage::currentPage && f.FIR->channel() == CPage::currentPage;
+    const bool reloaded = f.PEQ->channel() == 3 && f.FIR->channel() == 3;
+    CPage::currentPage = selected;
+    return reloaded;
 }
 
 template <class Signal>
