@@ -593,6 +593,77 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(window->closeDetection, 1);
     }
+
+    // A synchronisation through the controller: every record the host reads
+    // back goes on unchanged to the member, which stores it, so the member's
+    // slots and preset names end equal to the host's, even where a record's
+    // data holds the record marker.
+    void synchronisationCopiesEverySlot()
+    {
+        start({"--devices", "2"});
+        scanFor(2);
+        connectTo(1);
+        QVERIFY(sim->command("slotput 0 5 out1 16 f2f3fe050100"));
+        QVERIFY(sim->command("slotput 0 2 block 40 f2f30102"));
+        const auto everything = [this](int device) {
+            QByteArray out = sim->state(device).mid(340, 160);
+            for (const SimSlot &slot : sim->presetSlots(device))
+                out += slot.block + slot.coefficients[0] + '|' + slot.coefficients[1] + '|';
+            return out;
+        };
+        const QByteArray host = everything(0);
+        QVERIFY(everything(1) != host);
+        AllData::syncDevice = 2;
+        for (int n = 1; n <= 8; ++n) {
+            window->send(102, n, TypeNumCH(), 1, QStringLiteral("SEND_UI_BUTTON"));
+            window->send(103, n, Out1, 1, QStringLiteral("SEND_UI_BUTTON"));
+            window->send(103, n, Out2, 1, QStringLiteral("SEND_UI_BUTTON"));
+        }
+        window->send(104, 0, TypeNumCH(), 1, QStringLiteral("SEND_UI_BUTTON"));
+        QTRY_VERIFY_WITH_TIMEOUT(sim->withCommand(0xF2).size() >= 25, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(everything(1), host, 10000);
+        QCOMPARE(everything(0), host);
+    }
+
+    // The program's preset file of one device, sent to another as F2 00 +
+    // block: the simulator reads it whole and ends with every field the file
+    // carries equal to the first device's image.
+    void presetFileOfTheProgramIsReadWhole()
+    {
+        start({"--devices", "2"});
+        QByteArray pattern(316, char(0));
+        for (int k = 0; k < pattern.size(); ++k)
+            pattern[k] = char((k * 29 + 7) & 0x7F);
+        for (int at : {50, 53 + 50, 106 + 92, 211 + 92})
+            pattern[at] = 1;   // a delay record switches the delay on
+        for (int at : {106 + 94, 106 + 95, 211 + 94, 211 + 95})
+            pattern[at] = char(at & 1);   // a routing record says routed or not
+        QVERIFY(sim->command("set 0 0 " + QString::fromLatin1(pattern.toHex())));
+        QVERIFY(sim->command("fir 0 0 300"));
+        scanFor(2);
+        // The coefficients' reply refreshes the pages once more.
+        window->connectDevice(1);
+        QTRY_COMPARE(AllData::customFirBytes[0].size(), 1200);
+        QByteArray coefficients;
+        {
+            AllData::Lock lock;
+            AllData::presetBlock = AllData::buildPresetFile();
+            coefficients = AllData::customFirBytes[0];
+        }
+        connectTo(2);
+        sim->clearReceived();
+        window->send(5, 5, TypeNumCH(), 2);
+        QTRY_VERIFY(!sim->withCommand(0xF2).isEmpty());
+        QCOMPARE(sim->withCommand(0xF2).first().payload().left(12), SimDevice::deviceId(1));
+        QTRY_COMPARE(sim->state(1).left(316), sim->state(0).left(316));
+        QStringList diff = differences(sim->state(1), AllData::deviceTable[1]);
+        // What the file does not carry.
+        diff = diff.filter(QRegularExpression("^(?!currentPreset|deviceName|presetNames)"));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));
+        // The coefficients show once stored into a slot.
+        window->send(58, 1, TypeNumCH(), 2, QStringLiteral("SEND_UI_BUTTON"));
+        QTRY_COMPARE(sim->presetSlots(1).at(0).coefficients[0], coefficients);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestControlCoreEndToEnd)
