@@ -151,11 +151,52 @@ bool applyParameter(Device &d, uint8_t cmd, const Bytes &data)
     }
 }
 
+namespace {
+
+// F2 0C t i + the 9-byte FIR parameter record: type (bit 7 the bypass),
+// taps, window, both edges, attenuation, as the read-all block holds them.
+void applyFirRecord(Device &d, const Bytes &data)
+{
+    const int ch = data.size() >= 3 ? channelOf(data[1], data[2]) : -1;
+    if (ch < 2 || data.size() < 12)
+        return;
+    Bytes &blk = d.block;
+    const size_t b = kChannelBase[ch];
+    const uint8_t *rec = data.data() + 3;
+    put8(blk, b + kFirType, rec[0]);
+    put16(blk, b + kFirTaps, unsigned(rec[1] << 8 | rec[2]));
+    put8(blk, b + kFirWindow, rec[3]);
+    put16(blk, b + kFirFreq1, unsigned(rec[4] << 8 | rec[5]));
+    put16(blk, b + kFirFreq2, unsigned(rec[6] << 8 | rec[7]));
+    put8(blk, b + kFirAtten, rec[8]);
+}
+
+// F2 FE t i 05|85 N16 + N 32-bit coefficients: kept for the read-back
+// (FF F2 FE t i); the output becomes custom (type 5), bit 7 the bypass.
+void applyCoefficients(Device &d, const Bytes &data)
+{
+    const int out = data.size() >= 3 ? outputOf(data[1], data[2]) : -1;
+    if (out < 0 || data.size() < 6)
+        return;
+    const size_t n = size_t(data[4] << 8 | data[5]);
+    if (n > kMaxCoefficients || data.size() != 6 + 4 * n)
+        return;
+    d.customFir[size_t(out)].assign(data.begin() + 6, data.end());
+    put8(d.block, kChannelBase[2 + out] + kFirType, uint8_t(0x05 | (data[3] & 0x80)));
+}
+
+} // namespace
+
 bool handleParameters(Request &r)
 {
     if (r.command == 0xF2) {
         // Bulk parameter writes (F2 F0 t i channel block, F2 0C t i FIR
-        // parameters, F2 FE t i coefficients): kept as written.
+        // parameters, F2 FE t i coefficients): kept as written; the FIR
+        // record and the coefficients are applied too.
+        if (r.at(0) == 0x0C)
+            applyFirRecord(r.device, r.data);
+        else if (r.at(0) == 0xFE)
+            applyCoefficients(r.device, r.data);
         r.device.writes.push_back(r.payload);
     } else if (applyParameter(r.device, r.command, r.data)) {
         r.device.writes.push_back(r.payload);

@@ -175,6 +175,32 @@ private slots:
         QCOMPARE(sim.state(), block);
     }
 
+    // F2 0C: the FIR record into the block; F2 FE: coefficients kept for the
+    // read-back, the output custom, bit 7 the bypass. A count that does not
+    // match the bytes changes nothing.
+    void firRecordAndCoefficientsAreApplied()
+    {
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port));
+        const QByteArray id = SimDevice::deviceId();
+        QCOMPARE(ask(port, id, hex("f20c0101" "830180070064 07d050"), 4), hex("f1f27f"));
+        QByteArray block = sim.state();
+        QCOMPARE(block.mid(211 + 96, 9).toHex(' '), QByteArray("00 64 07 d0 01 80 07 83 50"));
+
+        const QByteArray coefficients = hex("3f800000bf000000");
+        QCOMPARE(ask(port, id, hex("f2fe0100" "85" "0002") + coefficients, 5), hex("f1f27f"));
+        QCOMPARE(currentCoefficients(port, id, 0), hex("f2fe0100" "0002") + coefficients);
+        block = sim.state();
+        QCOMPARE(quint8(block.at(106 + 103)), quint8(0x85));
+        QCOMPARE(ask(port, id, hex("f2fe0100" "05" "0003") + coefficients, 6), hex("f1f27f"));
+        QCOMPARE(currentCoefficients(port, id, 0), hex("f2fe0100" "0002") + coefficients);
+        QCOMPARE(sim.state(), block);
+        QCOMPARE(ask(port, id, hex("f2fe0101" "05" "0001") + coefficients.left(4), 7), hex("f1f27f"));
+        QCOMPARE(currentCoefficients(port, id, 1), hex("f2fe0101" "0001") + coefficients.left(4));
+        QCOMPARE(quint8(sim.state().at(211 + 103)), quint8(0x05));
+    }
+
     void groupFramesAreAcknowledgedByEveryMember()
     {
         SimDevice sim;
