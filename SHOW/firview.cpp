@@ -40,6 +40,8 @@ FirView::FirView(QWidget *parent) : QWidget(parent), ui(new Ui::FirView), typeGr
     setWindowTitle(QStringLiteral("Fir"));
     ui->lineEdit_FLR_Freq_L->setText(QStringLiteral("20"));
     ui->lineEdit_FLR_Freq_R->setText(QStringLiteral("20000"));
+    // The plot starts at the floor its combo shows.
+    ui->Fir->setMinDb(ui->comboBox_Att->currentText().toInt());
     typeGroup->setExclusive(true);
     QPushButton *const buttons[] = {ui->Btn_Firpass, ui->Btn_FirL, ui->Btn_FirH,
                                     ui->Btn_FirB,    ui->Btn_FirBS, ui->Btn_FirExt};
@@ -75,37 +77,36 @@ void FirView::init(int ch)
     ui->lineEdit_Atten->setText(QString::number(c.firAtten));
     ui->comboBox_Window_Type->setCurrentIndex(c.firWindow);
 
-    // A floor that is none of the entries leaves combo and plot alone. The
-    // plot starts at -96 dB whatever the combo shows, so an entry that is
-    // already selected is applied as well.
+    // Its handler applies the floor to the plot; a floor that is none of the
+    // entries leaves combo and plot alone.
     const int floorEntry = ui->comboBox_Att->findText(QString::number(c.firPlotFloor));
-    if (floorEntry == ui->comboBox_Att->currentIndex() && floorEntry >= 0)
-        ui->Fir->setMinDb(c.firPlotFloor);
-    else if (floorEntry >= 0)
+    if (floorEntry >= 0)
         ui->comboBox_Att->setCurrentIndex(floorEntry);
 
     showTypeSelected(c.firType);
-    updateTypeControls(c.firType);
+    enableTypeControls(c.firType);
     if (c.firTaps >= 256 && c.firTaps <= 512 && c.firTaps % 32 == 0)
         ui->comboBox_Taps->setCurrentIndex((c.firTaps - 256) / 32);
 
+    // The plot is set once: a loaded filter is drawn even where a type
+    // button would draw flat because the device's FIR is off.
     if (c.firType == TypeCustom) {
         // A count from the device or a preset may lie outside what the
         // record holds.
         const int count = qMin(int(c.firCoeffCount), int(DeviceLimits::FirCoeffs));
         if (count <= 0) {
-            ui->Fir->setBypass(true);
+            setPlotBypass(true);
         } else {
             double values[DeviceLimits::FirCoeffs];
             std::copy(c.firCoeffs, c.firCoeffs + count, values);
-            ui->Fir->setBypass(false);
+            setPlotBypass(false);
             ui->Fir->setFirData(values, count);
         }
     } else if (c.firType >= 1 && c.firType <= 4) {
-        ui->Fir->setBypass(false);
+        setPlotBypass(false);
         ui->Fir->setParams(c.firFreq1, c.firFreq2, c.firWindow, c.firType - 1, c.firAtten, c.firTaps);
-    } else if (c.firType == TypeBypass) {
-        ui->Fir->setBypass(true);
+    } else if (c.firType == TypeBypass || c.firDeviceOff == 1) {
+        setPlotBypass(true);
     }
     setBypassLook(c.firBypass != 0);
     refreshing = false;
@@ -135,25 +136,41 @@ void FirView::translateUI()
 
 void FirView::updateTypeControls(int type)
 {
-    if (type >= 0 && type <= 4) {
-        ui->Fir->setBypass(type == TypeBypass);
-        const bool lower = type >= 2;
-        const bool upper = type == 1 || type >= 3;
-        const bool design = type != TypeBypass;
-        ui->lineEdit_FLR_Freq_L->setEnabled(lower);
-        ui->Slider_FLR_Freq_L->setEnabled(lower);
-        ui->lineEdit_FLR_Freq_R->setEnabled(upper);
-        ui->Slider_FLR_Freq_R->setEnabled(upper);
-        ui->comboBox_Taps->setEnabled(design);
-        ui->comboBox_Window_Type->setEnabled(design);
-        ui->comboBox_Att->setEnabled(design);
-        ui->lineEdit_FLR_Freq_L->setVisible(true);
-        ui->lineEdit_FLR_Freq_R->setVisible(true);
-        // The window combo enables it for the Kaiser window.
-        ui->lineEdit_Atten->setEnabled(false);
-    }
+    if (type >= 0 && type <= 4)
+        setPlotBypass(type == TypeBypass);
+    enableTypeControls(type);
     if (record().firDeviceOff == 1)
-        ui->Fir->setBypass(true);
+        setPlotBypass(true);
+}
+
+void FirView::enableTypeControls(int type)
+{
+    if (type < 0 || type > 4)
+        return;
+    const bool lower = type >= 2;
+    const bool upper = type == 1 || type >= 3;
+    const bool design = type != TypeBypass;
+    ui->lineEdit_FLR_Freq_L->setEnabled(lower);
+    ui->Slider_FLR_Freq_L->setEnabled(lower);
+    ui->lineEdit_FLR_Freq_R->setEnabled(upper);
+    ui->Slider_FLR_Freq_R->setEnabled(upper);
+    ui->comboBox_Taps->setEnabled(design);
+    ui->comboBox_Window_Type->setEnabled(design);
+    ui->comboBox_Att->setEnabled(design);
+    ui->lineEdit_FLR_Freq_L->setVisible(true);
+    ui->lineEdit_FLR_Freq_R->setVisible(true);
+    // The window combo enables it for the Kaiser window.
+    ui->lineEdit_Atten->setEnabled(false);
+}
+
+// The page alone drives its plot, so it knows the plot's bypass; every
+// setter of the plot recomputes the whole response.
+void FirView::setPlotBypass(bool on)
+{
+    if (on == plotBypassed)
+        return;
+    plotBypassed = on;
+    ui->Fir->setBypass(on);
 }
 
 void FirView::setTypeButtonStyle(int type, const QString &styleSheet)

@@ -65,6 +65,8 @@ private:
     int outputIndex() const { return currentChannel - 2; }
 
     void updateTypeControls(int type);
+    void enableTypeControls(int type);
+    void setPlotBypass(bool on);
     void setTypeButtonStyle(int type, const QString &styleSheet);
     void showTypeSelected(int type);
     void setBypassLook(bool on);
@@ -84,6 +86,7 @@ private:
     int currentChannel = -1;
     TypeNumCH channelType;
     bool refreshing = false;
+    bool plotBypassed = false;
 };
 
 #endif // FIRVIEW_H

@@ -104,7 +104,7 @@ void FirView::importCoefficients()
     const int taps = n - 1;
     if (taps >= 256 && taps <= 512 && taps % 32 == 0)
         ui->comboBox_Taps->setCurrentIndex((taps - 256) / 32);
-    ui->Fir->setBypass(record().firDeviceOff == 1);
+    setPlotBypass(record().firDeviceOff == 1);
     ui->Fir->setFirData(values.constData(), n);
     // The last field (after the final LF) is not uploaded.
     const QByteArray bytes = FirFiles::coefficientBytes(values.constData(), n - 1);

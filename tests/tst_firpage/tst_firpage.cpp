@@ -440,9 +440,9 @@ void TestFirPage::loadedFloorReachesThePlot_data()
     QTest::newRow("-48") << -48 << -48 << "-48";
     QTest::newRow("-72") << -72 << -72 << "-72";
     QTest::newRow("-96") << -96 << -96 << "-96";
-    // Never chosen: combo and plot stay as they were.
-    QTest::newRow("0") << 0 << -96 << "-32";
-    QTest::newRow("-50") << -50 << -96 << "-32";
+    // Never chosen: combo and plot stay as they were, at the combo's first entry.
+    QTest::newRow("0") << 0 << -32 << "-32";
+    QTest::newRow("-50") << -50 << -32 << "-32";
 }
 
 // A pass-through curve lies at 0 dB, whose height tells the plot's floor.
