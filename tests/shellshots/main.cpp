@@ -15,6 +15,7 @@
 #include "qprogressindicator.h"
 #include "resetpassword.h"
 #include "shots_fir.h"
+#include "shots_firpage.h"
 #include "shots_eq.h"
 #include "switchbutton.h"
 
@@ -97,6 +98,7 @@ int main(int argc, char *argv[])
 
     ResetPassword reset;
     save(&reset, QStringLiteral("resetpassword"));
+    shootFirPage(g_out);
     shootFirView(g_out);
     shootEqCurve(g_out);
     return 0;
