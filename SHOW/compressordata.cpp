@@ -67,7 +67,7 @@ void CompressorData::on_doubleSpinBox_TH_valueChanged(double value)
     const int dB = int(value);
     const int code = int(AllData::compThresholdDbToCode(float(dB)));
     qCDebug(lcPages) << "compressor threshold" << dB << "dB, code" << code;
-    mirror(ui->horizontalSlider_TH, dB + 90);
+    setPartner(updating, ui->horizontalSlider_TH, dB + 90);
     commit(&ChannelRecord::compThreshold, code, CompressorKind::Threshold);
 }
 
@@ -78,7 +78,7 @@ void CompressorData::on_horizontalSlider_TH_valueChanged(int value)
     const float dB = float(value - 90);
     const int code = int(AllData::compThresholdDbToCode(dB));
     qCDebug(lcPages) << "compressor threshold code" << code;
-    mirror(ui->doubleSpinBox_TH, dB);
+    setPartner(updating, ui->doubleSpinBox_TH, dB);
     commit(&ChannelRecord::compThreshold, code, CompressorKind::Threshold);
 }
 
@@ -86,7 +86,7 @@ void CompressorData::on_doubleSpinBox_Ratio_valueChanged(double value)
 {
     if (updating)
         return;
-    mirror(ui->horizontalSlider_Ratio, int(value));
+    setPartner(updating, ui->horizontalSlider_Ratio, int(value));
     commit(&ChannelRecord::compRatio, int(value), CompressorKind::Ratio);
 }
 
@@ -94,7 +94,7 @@ void CompressorData::on_horizontalSlider_Ratio_valueChanged(int value)
 {
     if (updating)
         return;
-    mirror(ui->doubleSpinBox_Ratio, value);
+    setPartner(updating, ui->doubleSpinBox_Ratio, value);
     commit(&ChannelRecord::compRatio, value, CompressorKind::Ratio);
 }
 
@@ -102,7 +102,7 @@ void CompressorData::on_doubleSpinBox_Att_valueChanged(double value)
 {
     if (updating)
         return;
-    mirror(ui->horizontalSlider_Att, int(value));
+    setPartner(updating, ui->horizontalSlider_Att, int(value));
     commit(&ChannelRecord::compAttack, int(value), CompressorKind::Attack);
 }
 
@@ -110,7 +110,7 @@ void CompressorData::on_horizontalSlider_Att_valueChanged(int value)
 {
     if (updating)
         return;
-    mirror(ui->doubleSpinBox_Att, value);
+    setPartner(updating, ui->doubleSpinBox_Att, value);
     commit(&ChannelRecord::compAttack, value, CompressorKind::Attack);
 }
 
@@ -118,7 +118,7 @@ void CompressorData::on_doubleSpinBox_Res_valueChanged(double value)
 {
     if (updating)
         return;
-    mirror(ui->horizontalSlider_Res, int(value));
+    setPartner(updating, ui->horizontalSlider_Res, int(value));
     commit(&ChannelRecord::compRelease, int(value), CompressorKind::Release);
 }
 
@@ -126,7 +126,7 @@ void CompressorData::on_horizontalSlider_Res_valueChanged(int value)
 {
     if (updating)
         return;
-    mirror(ui->doubleSpinBox_Res, value);
+    setPartner(updating, ui->doubleSpinBox_Res, value);
     commit(&ChannelRecord::compRelease, value, CompressorKind::Release);
 }
 
@@ -143,20 +143,6 @@ void CompressorData::on_SwichSW_checkedChanged(bool on)
     // The encoder sends the switch as compressor field 5 (compOn).
     sendSignal(Ctl::CompressorSwitch, channelToTypeNum(channel), CompressorKind::Switch);
     updateEnabled();
-}
-
-void CompressorData::mirror(QSlider *slider, int value)
-{
-    updating = true;
-    slider->setValue(value);
-    updating = false;
-}
-
-void CompressorData::mirror(QDoubleSpinBox *spinBox, double value)
-{
-    updating = true;
-    spinBox->setValue(value);
-    updating = false;
 }
 
 // Under the lock: a drag rewrites the field while its last message may

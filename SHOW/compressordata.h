@@ -5,9 +5,6 @@
 
 #include "alldata.h"
 
-class QDoubleSpinBox;
-class QSlider;
-
 namespace Ui {
 class CompressorData;
 }
@@ -52,9 +49,6 @@ private slots:
 
 private:
     void sendSignal(int CTL, TypeNumCH chType, int refer);
-    // Sets the partner control of a user change; its own handler returns.
-    void mirror(QSlider *slider, int value);
-    void mirror(QDoubleSpinBox *spinBox, double value);
     // Stores, announces with Compchange and sends one compressor value.
     void commit(qint16 ChannelRecord::*field, int value, int kind);
 

@@ -233,60 +233,46 @@ int FirView::typedNumber(const QString &text)
     return ok ? value : 0;
 }
 
-void FirView::storeEdge(qint32 ChannelRecord::*field, int value)
+// One edge from its slider or its field: both then show the stored value.
+void FirView::setEdge(qint32 ChannelRecord::*field, int value, QLineEdit *line, QSlider *slider)
 {
-    const AllData::Lock lock;
-    record().*field = value;
+    const int f = qBound(20, value, 20000);
+    {
+        const AllData::Lock lock;
+        record().*field = f;
+    }
+    refreshing = true;
+    line->setText(QString::number(f));
+    slider->setValue(f);
+    refreshing = false;
+    redesign();
+    rebuildParamBytes();
 }
 
 void FirView::on_Slider_FLR_Freq_L_valueChanged(int value)
 {
-    if (refreshing)
-        return;
-    const int f = qBound(20, value, 20000);
-    storeEdge(&ChannelRecord::firFreq1, f);
-    ui->lineEdit_FLR_Freq_L->setText(QString::number(f));
-    redesign();
-    rebuildParamBytes();
+    if (!refreshing)
+        setEdge(&ChannelRecord::firFreq1, value, ui->lineEdit_FLR_Freq_L, ui->Slider_FLR_Freq_L);
 }
 
 void FirView::on_Slider_FLR_Freq_R_valueChanged(int value)
 {
-    if (refreshing)
-        return;
-    const int f = qBound(20, value, 20000);
-    storeEdge(&ChannelRecord::firFreq2, f);
-    ui->lineEdit_FLR_Freq_R->setText(QString::number(f));
-    redesign();
-    rebuildParamBytes();
+    if (!refreshing)
+        setEdge(&ChannelRecord::firFreq2, value, ui->lineEdit_FLR_Freq_R, ui->Slider_FLR_Freq_R);
 }
 
 void FirView::on_lineEdit_FLR_Freq_L_editingFinished()
 {
-    if (refreshing)
-        return;
-    const int f = qBound(20, typedNumber(ui->lineEdit_FLR_Freq_L->text()), 20000);
-    storeEdge(&ChannelRecord::firFreq1, f);
-    refreshing = true;
-    ui->lineEdit_FLR_Freq_L->setText(QString::number(f));
-    ui->Slider_FLR_Freq_L->setValue(f);
-    refreshing = false;
-    redesign();
-    rebuildParamBytes();
+    if (!refreshing)
+        setEdge(&ChannelRecord::firFreq1, typedNumber(ui->lineEdit_FLR_Freq_L->text()), ui->lineEdit_FLR_Freq_L,
+                ui->Slider_FLR_Freq_L);
 }
 
 void FirView::on_lineEdit_FLR_Freq_R_editingFinished()
 {
-    if (refreshing)
-        return;
-    const int f = qBound(20, typedNumber(ui->lineEdit_FLR_Freq_R->text()), 20000);
-    storeEdge(&ChannelRecord::firFreq2, f);
-    refreshing = true;
-    ui->lineEdit_FLR_Freq_R->setText(QString::number(f));
-    ui->Slider_FLR_Freq_R->setValue(f);
-    refreshing = false;
-    redesign();
-    rebuildParamBytes();
+    if (!refreshing)
+        setEdge(&ChannelRecord::firFreq2, typedNumber(ui->lineEdit_FLR_Freq_R->text()), ui->lineEdit_FLR_Freq_R,
+                ui->Slider_FLR_Freq_R);
 }
 
 void FirView::on_lineEdit_Atten_editingFinished()

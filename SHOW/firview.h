@@ -6,7 +6,9 @@
 #include "alldata.h"
 
 class QButtonGroup;
+class QLineEdit;
 class QPushButton;
+class QSlider;
 
 namespace Ui {
 class FirView;
@@ -79,7 +81,7 @@ private:
     void importCoefficients();
     // The frequency fields: the typed text reduced to a whole number, or 0.
     static int typedNumber(const QString &text);
-    void storeEdge(qint32 ChannelRecord::*field, int value);
+    void setEdge(qint32 ChannelRecord::*field, int value, QLineEdit *line, QSlider *slider);
 
     Ui::FirView *ui;
     QButtonGroup *typeGroup;

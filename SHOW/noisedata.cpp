@@ -88,7 +88,7 @@ void NoiseData::on_doubleSpinBox_Att_valueChanged(double value)
         return;
     const int ms = int(value);
     storeField(&ChannelRecord::gateAttack, ms);
-    mirror(ui->horizontalSlider_Att, ms);
+    setPartner(refreshing, ui->horizontalSlider_Att, ms);
     sendGate(GateKind::Attack);
 }
 
@@ -96,7 +96,7 @@ void NoiseData::on_horizontalSlider_Att_valueChanged(int value)
 {
     if (refreshing)
         return;
-    mirror(ui->doubleSpinBox_Att, value);
+    setPartner(refreshing, ui->doubleSpinBox_Att, value);
     storeField(&ChannelRecord::gateAttack, value);
     sendGate(GateKind::Attack);
 }
@@ -107,7 +107,7 @@ void NoiseData::on_doubleSpinBox_Release_valueChanged(double value)
         return;
     const int ms = int(value);
     storeField(&ChannelRecord::gateRelease, ms);
-    mirror(ui->horizontalSlider_Release, ms);
+    setPartner(refreshing, ui->horizontalSlider_Release, ms);
     sendGate(GateKind::Release);
 }
 
@@ -115,7 +115,7 @@ void NoiseData::on_horizontalSlider_Release_valueChanged(int value)
 {
     if (refreshing)
         return;
-    mirror(ui->doubleSpinBox_Release, value);
+    setPartner(refreshing, ui->doubleSpinBox_Release, value);
     storeField(&ChannelRecord::gateRelease, value);
     sendGate(GateKind::Release);
 }
@@ -128,20 +128,6 @@ void NoiseData::on_toolButton_SW_checkedChanged(bool on)
     qCDebug(lcPages) << "gate switch of channel" << channel << "stored" << (on ? 1 : 0);
     sendSignal(Ctl::GateSwitch, channelToTypeNum(channel), GateKind::Switch);
     updateEnabled();
-}
-
-void NoiseData::mirror(QSlider *slider, int value)
-{
-    refreshing = true;
-    slider->setValue(value);
-    refreshing = false;
-}
-
-void NoiseData::mirror(QDoubleSpinBox *spinBox, double value)
-{
-    refreshing = true;
-    spinBox->setValue(value);
-    refreshing = false;
 }
 
 // Under the lock: a drag rewrites the field while its last message may

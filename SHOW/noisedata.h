@@ -5,9 +5,6 @@
 
 #include "alldata.h"
 
-class QDoubleSpinBox;
-class QSlider;
-
 namespace Ui {
 class NoiseData;
 }
@@ -50,9 +47,6 @@ private slots:
 
 private:
     void sendSignal(qint16 CTL, TypeNumCH chType, int refer);
-    // Sets the partner control of a user change; its own handler returns.
-    void mirror(QSlider *slider, int value);
-    void mirror(QDoubleSpinBox *spinBox, double value);
     void storeField(quint8 ChannelRecord::*field, int value);
     void sendGate(int kind);
 

@@ -28,4 +28,16 @@ inline MessageCtl pageMessage(int ctl, TypeNumCH chType, int refer)
     return msg;
 }
 
+// Sets the partner of a control the user changed (a slider and its spin
+// box) with the page's refreshing flag up, so that the partner's own
+// handler returns at once and the change is sent only once.
+template <class Control, class Value>
+void setPartner(bool &refreshing, Control *partner, Value value)
+{
+    const bool was = refreshing;
+    refreshing = true;
+    partner->setValue(value);
+    refreshing = was;
+}
+
 #endif // PAGERECORD_H
