@@ -117,15 +117,20 @@ bool controllerOpensAdapter(CBridge &b, const std::function<void()> &trigger)
 }
 
 // The channel pages show the selected page's channel again.
+// The FIR page holds only the outputs 2 and 3, so the pages are moved from
+// OUT 2 to a current OUT 1.
 bool pagesReload(CBridge &b, const std::function<void()> &trigger)
 {
     auto *peq = part<PeqView>(b, "PEQ");
     auto *fir = part<FirView>(b, "FIR");
-    const int other = (CPage::currentPage + 1) % 5;
-    peq->init(other);
-    fir->init(other);
+    const int saved = CPage::currentPage;
+    CPage::currentPage = 2;
+    peq->init(3);
+    fir->init(3);
     trigger();
-    return peq->channel() == CPage::currentPage && fir->channel() == CPage::currentPage;
+    const bool reloaded = peq->channel() == 2 && fir->channel() == 2;
+    CPage::currentPage = saved;
+    return reloaded;
 }
 
 template <class Sender, class Signal>
