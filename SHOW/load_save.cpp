@@ -154,14 +154,19 @@ void Load_Save::NameChangeSlot(QString name, int row)
     const int slot = AllData::currentDevice;
     if (row < 0 || row >= kPresets || !DeviceTable::validSlot(slot))
         return;
-    {
+    const auto writeName = [slot, row, &name] {
         const AllData::Lock lock;
         AllData::deviceTable[slot].presetNames[row] = name;
-    }
+    };
+    writeName();
     if (QListWidgetItem *item = ui->listWidget->item(row))
         item->setText(rowText(row, name));
     sendSignal(Ctl::PresetStore, TypeNumCH(), TypeNumCH(), row + 1);
     Pause::msleep(kStorePauseMs);
+    // The device acknowledges the store and is read again meanwhile, which
+    // brings back its old name for this preset: the name message is
+    // encoded from the image.
+    writeName();
     sendSignal(Ctl::PresetName, TypeNumCH(), TypeNumCH(), row);
 }
 

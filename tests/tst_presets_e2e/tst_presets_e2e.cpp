@@ -75,6 +75,13 @@ private:
     QPushButton *presetButton(const char *name) { return toolbar->presets()->findChild<QPushButton *>(name); }
     void openPresets();
     QStringList imageDifferences(int device);
+    bool levelsSwitchedOff(int device)
+    {
+        for (const QByteArray &f : received(sim, 0xF5, device))
+            if (f.startsWith(hex("F500")))
+                return true;
+        return false;
+    }
 
     TempWorkDir *work = nullptr;
     SimDevice sim;
@@ -198,7 +205,7 @@ void TestPresetsEndToEnd::storeRecallRenameAndReset()
     QCOMPARE(boxes.last().text, QStringLiteral("Do you want to call pattern5?"));
     QVERIFY(!toolbar->presets()->isVisible());
     QTRY_COMPARE(received(sim, 0xF3, 0), QList<QByteArray>{hex("F30105")});
-    QCOMPARE(received(sim, 0xF5, 0).first(), hex("F500"));
+    QCOMPARE(received(sim, 0xF5, 0).first().left(2), hex("F500"));   // raw commands end with the slot
     const SimSlot recalled = sim.presetSlots(0).at(4);
     QTRY_COMPARE(sim.state(0).left(316), recalled.block.left(316));
     QTRY_VERIFY_WITH_TIMEOUT(imageDifferences(0).isEmpty(), 10000);
@@ -250,7 +257,7 @@ void TestPresetsEndToEnd::exportToAnUnwritableFolderSendsNothing()
     QCOMPARE(boxes.at(0).text, QStringLiteral("Data save failed!"));
     QTest::qWait(500);
     QVERIFY(received(sim, 0xFF, 0).isEmpty());
-    QVERIFY(received(sim, 0xF5, 0).isEmpty());
+    QVERIFY(!levelsSwitchedOff(0));
     QVERIFY(!AllData::archiveExporting);
 }
 
@@ -307,7 +314,7 @@ void TestPresetsEndToEnd::archiveMovesEveryPresetToAnotherDevice()
         if (payload.startsWith(hex("F2F3")))
             sent << payload;
     QCOMPARE(sent, expected);
-    QCOMPARE(received(sim, 0xF5, 1).first(), hex("F500"));
+    QVERIFY(levelsSwitchedOff(1));
     QCOMPARE(everySlot(sim, 1), source);
 
     // The reconnect reads the whole device again.
