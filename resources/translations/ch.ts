@@ -287,6 +287,48 @@
     <message>
         <source>数据保存完成!</source>
         <translation>数据保存完成!</translation>
+        <source>阈值</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>启动时间</source>
+        <translation>启动时间</translation>
+    </message>
+    <message>
+        <source>释放时间</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>比率</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Attack</source>
+        <translation>起始时间</translation>
+    </message>
+    <message>
+        <source>Relese</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>Compressor</source>
+        <translation>压限器</translation>
     </message>
 </context>
 <context>
@@ -379,6 +421,25 @@
     <message>
         <source>(*.lw)</source>
         <translation>(*.lw)</translation>
+    <name>NoiseData</name>
+    <message>
+        <source>噪声门</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>毫秒</translation>
+    </message>
+</context>
+<context>
+    <name>CompressorData</name>
+    <message>
+        <source>压限器</source>
+        <translation>压限器</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>毫秒</translation>
     </message>
 </context>
 </TS>
