@@ -421,6 +421,9 @@
     <message>
         <source>(*.lw)</source>
         <translation>(*.lw)</translation>
+    </message>
+</context>
+<context>
     <name>NoiseData</name>
     <message>
         <source>噪声门</source>
