@@ -379,7 +379,10 @@ void ControlCore::handleRawCoefficients(const SendType &sender, const QByteArray
     if (copied < count)
         qCInfo(lcCore) << "raw coefficients: copied" << copied << "of" << count;
     // Kept in wire byte order, as the device sent them.
-    std::memcpy(AllData::deviceTable[device].channels[c].firCoeffs, data.constData() + 5, size_t(copied) * 4);
+    {
+        AllData::Lock lock;
+        std::memcpy(AllData::deviceTable[device].channels[c].firCoeffs, data.constData() + 5, size_t(copied) * 4);
+    }
     injectDeviceMessage(RecvTag, Ctl::FullRead, 0);
 }
 
@@ -402,19 +405,26 @@ void ControlCore::handleDecodedCoefficients(const SendType &sender, const QByteA
     }
     const int count = be16(data, 3);
     ChannelRecord &channel = AllData::deviceTable[device].channels[c];
-    channel.firCoeffCount = qint16(count);
-    if (count < 256 || count > 512)
+    // Under the lock: the coefficients come after the read's initdata, so
+    // the FIR page may be loading the same channel.
+    if (count < 256 || count > 512) {
+        AllData::Lock lock;
+        channel.firCoeffCount = qint16(count);
         return;
+    }
     const QByteArray bytes = data.mid(5);
     if (bytes.size() < count * 4) {
+        AllData::Lock lock;
+        channel.firCoeffCount = qint16(count);
         dropShort("coefficients", data);
         return;
     }
     qint32 values[DeviceLimits::FirCoeffs];
     AllData::bytesToInt32(bytes, values, count);
-    std::memcpy(channel.firCoeffs, values, size_t(count) * 4);
     {
         AllData::Lock lock;
+        channel.firCoeffCount = qint16(count);
+        std::memcpy(channel.firCoeffs, values, size_t(count) * 4);
         AllData::customFirBytes[c - 2] = bytes;
     }
     emit initdata();

@@ -92,13 +92,19 @@ void FirView::init(int ch)
     // button would draw flat because the device's FIR is off.
     if (c.firType == TypeCustom) {
         // A count from the device or a preset may lie outside what the
-        // record holds.
-        const int count = qMin(int(c.firCoeffCount), int(DeviceLimits::FirCoeffs));
+        // record holds. The device's coefficients arrive after the read's
+        // first load, in the protocol thread: copied under the lock.
+        double values[DeviceLimits::FirCoeffs];
+        int count = 0;
+        {
+            const AllData::Lock lock;
+            count = qMin(int(c.firCoeffCount), int(DeviceLimits::FirCoeffs));
+            if (count > 0)
+                std::copy(c.firCoeffs, c.firCoeffs + count, values);
+        }
         if (count <= 0) {
             setPlotBypass(true);
         } else {
-            double values[DeviceLimits::FirCoeffs];
-            std::copy(c.firCoeffs, c.firCoeffs + count, values);
             setPlotBypass(false);
             ui->Fir->setFirData(values, count);
         }
