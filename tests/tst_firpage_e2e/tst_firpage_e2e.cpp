@@ -142,6 +142,9 @@ void TestFirPageEndToEnd::connectAndRead()
     QTRY_COMPARE_WITH_TIMEOUT(int(AllData::deviceTable[slot].dataLoaded), 1, 20000);
     QVERIFY(AllData::connected);
     QCOMPARE(int(AllData::currentDevice), slot);
+    // The read's progress was posted before dataLoaded was set: deliver it,
+    // so that the wait below does not pass before the pages are disabled.
+    QCoreApplication::sendPostedEvents();
     // The pages take input again once the read's progress dialog is gone.
     QTRY_VERIFY_WITH_TIMEOUT(fir->isEnabled(), 5000);
 }
