@@ -224,9 +224,57 @@
         <source>Failure to import data!</source>
         <translation>Failure to import data!</translation>
     </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Change device name</source>
+        <translation>Change device name</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>synchronous</source>
+        <translation>synchronous</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Del</translation>
+    </message>
+    <message>
+        <source>Please Select A Host</source>
+        <translation>Please Select A Host</translation>
+    </message>
+    <message>
+        <source>SetDevName</source>
+        <translation>SetDevName</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Word count exceeds the range!</source>
+        <translation>Word count exceeds the range!</translation>
+    </message>
 </context>
 <context>
     <name>RackView</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
     <message>
         <source>Scan</source>
         <translation>Scan</translation>
@@ -301,6 +349,25 @@
     <message>
         <source>kaiser</source>
         <translation>kaiser</translation>
+    </message>
+</context>
+<context>
+    <name>SetDevName</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>设备名称:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>
