@@ -90,8 +90,9 @@ int DTreeView::addDevice(QStandardItem *group)
 
 int DTreeView::addDeviceToGroup(int groupId)
 {
+    // Only top-level rows are groups: a device row holds no rows.
     const QModelIndex group = getIndex(groupId);
-    if (!group.isValid())
+    if (!group.isValid() || group.parent().isValid())
         return -1;
     return addDevice(itemModel->itemFromIndex(group));
 }

@@ -72,6 +72,9 @@ public:
 
     QStandardItemModel *treeModel() const { return itemModel; }
 
+    // A row is repainted from the view's left edge, also where it is indented.
+    QRect visualRect(const QModelIndex &index) const override;
+
     // The record an index (or a variant) holds; ID and devIndex -1 when it
     // holds none.
     static STR_TREE_VIEW_INFO record(const QModelIndex &index);
@@ -90,7 +93,6 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QVector<int> &roles = QVector<int>()) override;
-    QRect visualRect(const QModelIndex &index) const override;
 
 private:
     int takeId();
