@@ -32,6 +32,7 @@
 #include "dtreeview.h"
 #include "logging.h"
 #include "mainwindow.h"
+#include "rackrows.h"
 #include "rackview.h"
 #include "simdevice.h"
 #include "startup.h"
@@ -53,23 +54,10 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return true;
 }
 
-QModelIndex rowOf(DTreeView *tree, int slot)
-{
-    const QStandardItemModel *model = tree->treeModel();
-    for (int g = 0; g < model->rowCount(); ++g) {
-        for (int r = 0; r < model->rowCount(model->index(g, 0)); ++r) {
-            const QModelIndex row = model->index(r, 0, model->index(g, 0));
-            if (DTreeView::record(row).devIndex == slot)
-                return row;
-        }
-    }
-    return QModelIndex();
-}
-
 bool runMenu(RackView *rack, DTreeView *tree, int slot, const QString &entry)
 {
-    tree->setCurrentIndex(rowOf(tree, slot));
-    std::unique_ptr<QMenu> menu(rack->treeMenu(rowOf(tree, slot)));
+    tree->setCurrentIndex(rackRowOf(tree, slot));
+    std::unique_ptr<QMenu> menu(rack->treeMenu(rackRowOf(tree, slot)));
     for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
         if (action->text() == entry) {
             action->trigger();

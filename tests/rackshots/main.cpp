@@ -15,6 +15,7 @@
 #include "docprogressbar.h"
 #include "dtreeview.h"
 #include "mainwindow.h"
+#include "rackrows.h"
 #include "rackview.h"
 #include "setdevname.h"
 #include "startup.h"
@@ -48,19 +49,6 @@ SendType device(int slot)
     return type;
 }
 
-QModelIndex rowOf(DTreeView *tree, int slot)
-{
-    const QStandardItemModel *model = tree->treeModel();
-    for (int g = 0; g < model->rowCount(); ++g) {
-        for (int r = 0; r < model->rowCount(model->index(g, 0)); ++r) {
-            const QModelIndex row = model->index(r, 0, model->index(g, 0));
-            if (DTreeView::record(row).devIndex == slot)
-                return row;
-        }
-    }
-    return QModelIndex();
-}
-
 void shoot(QTranslator *translator, const QString &suffix)
 {
     MainWindow window;
@@ -88,16 +76,16 @@ void shoot(QTranslator *translator, const QString &suffix)
     rack->SwitchItem(QStringLiteral("Main Rack"), QStringLiteral("Link 1"), QStringLiteral("Dev4"));
     rack->SwitchItem(QStringLiteral("Main Rack"), QStringLiteral("Link 1"), QStringLiteral("Dev5"));
     window.addRackView(QStringLiteral("Link 2"), 1);
-    tree->setCurrentIndex(rowOf(tree, 2));
+    tree->setCurrentIndex(rackRowOf(tree, 2));
     window.show();
     save(&window, QStringLiteral("rack-mainwindow") + suffix);
     save(rack, QStringLiteral("rack") + suffix);
 
     // The menu of a linked device offers the synchronisation.
     AllData::unlinkedDevices = QStringList{QStringLiteral("Dev1"), QStringLiteral("Dev2"), QStringLiteral("Dev3")};
-    tree->setCurrentIndex(rowOf(tree, 5));
-    std::unique_ptr<QMenu> menu(rack->treeMenu(rowOf(tree, 5)));
-    menu->popup(rack->mapToGlobal(tree->visualRect(rowOf(tree, 5)).center()));
+    tree->setCurrentIndex(rackRowOf(tree, 5));
+    std::unique_ptr<QMenu> menu(rack->treeMenu(rackRowOf(tree, 5)));
+    menu->popup(rack->mapToGlobal(tree->visualRect(rackRowOf(tree, 5)).center()));
     save(menu.get(), QStringLiteral("rack-menu") + suffix);
     menu->hide();
 

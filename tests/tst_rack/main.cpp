@@ -4,6 +4,7 @@
 
 #include "dtreeview.h"
 #include "imagefixture.h"
+#include "rackrows.h"
 #include "rackview.h"
 #include "treedelegate.h"
 #include "tst_rack.h"
@@ -64,15 +65,7 @@ QStandardItem *mainRack(RackView &rack)
 
 QModelIndex rowOf(RackView &rack, int slot)
 {
-    const QStandardItemModel *model = tree(rack)->treeModel();
-    for (int g = 0; g < model->rowCount(); ++g) {
-        for (int r = 0; r < model->rowCount(model->index(g, 0)); ++r) {
-            const QModelIndex row = model->index(r, 0, model->index(g, 0));
-            if (DTreeView::record(row).devIndex == slot)
-                return row;
-        }
-    }
-    return QModelIndex();
+    return rackRowOf(tree(rack), slot);
 }
 
 QStringList messages(const QSignalSpy &spy)

@@ -19,6 +19,7 @@
 #include "dtreeview.h"
 #include "hlsenddatahandle.h"
 #include "mainwindow.h"
+#include "rackrows.h"
 #include "rackview.h"
 #include "setdevname.h"
 #include "simdevice.h"
@@ -109,18 +110,7 @@ class TestRackEndToEnd : public QObject
         AllData::Lock lock;
         return AllData::deviceTable[slot].deviceName;
     }
-    QModelIndex rowOf(int slot) const
-    {
-        const QStandardItemModel *model = tree->treeModel();
-        for (int g = 0; g < model->rowCount(); ++g) {
-            for (int r = 0; r < model->rowCount(model->index(g, 0)); ++r) {
-                const QModelIndex row = model->index(r, 0, model->index(g, 0));
-                if (DTreeView::record(row).devIndex == slot)
-                    return row;
-            }
-        }
-        return QModelIndex();
-    }
+    QModelIndex rowOf(int slot) const { return rackRowOf(tree, slot); }
     STR_TREE_VIEW_INFO record(int slot) const { return DTreeView::record(rowOf(slot)); }
 
     // The entry of the device row's context menu, run on that row.
