@@ -287,6 +287,8 @@
     <message>
         <source>数据保存完成!</source>
         <translation>数据保存完成!</translation>
+    </message>
+    <message>
         <source>阈值</source>
         <translation>阈值</translation>
     </message>

@@ -287,6 +287,8 @@
     <message>
         <source>数据保存完成!</source>
         <translation>Data save completed!</translation>
+    </message>
+    <message>
         <source>阈值</source>
         <translation>Level</translation>
     </message>
