@@ -435,6 +435,8 @@
     <message>
         <source>Fir import successful!</source>
         <translation>Fir导入成功!</translation>
+    </message>
+    <message>
         <source>Connect</source>
         <translation>连接</translation>
     </message>

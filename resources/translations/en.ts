@@ -435,6 +435,8 @@
     <message>
         <source>Fir import successful!</source>
         <translation>Fir import successful!</translation>
+    </message>
+    <message>
         <source>Connect</source>
         <translation>Connect</translation>
     </message>
