@@ -1,7 +1,7 @@
 #include "delaydata.h"
 #include "ui_delaydata.h"
 
-#include <QCoreApplication>
+#include <QLabel>
 
 #include "currentchannel.h"
 #include "logging.h"
@@ -10,11 +10,6 @@
 using NumberEntry::DelayUnit;
 
 namespace {
-QString trLabel(const char *text)
-{
-    return QCoreApplication::translate("QLabel", text);
-}
-
 constexpr DelayUnit AllUnits[] = {DelayUnit::Milliseconds, DelayUnit::Metres, DelayUnit::Feet};
 } // namespace
 
@@ -22,10 +17,10 @@ DelayData::DelayData(QWidget *parent) : QWidget(parent), ui(new Ui::DelayData)
 {
     ui->setupUi(this);
     refreshing = false;
-    ui->tiltle->setText(trLabel("延时器"));
-    ui->label_ms->setText(trLabel("毫秒"));
-    ui->label_m->setText(trLabel("米"));
-    ui->label_foot->setText(trLabel("英尺"));
+    ui->tiltle->setText(QLabel::tr("延时器"));
+    ui->label_ms->setText(QLabel::tr("毫秒"));
+    ui->label_m->setText(QLabel::tr("米"));
+    ui->label_foot->setText(QLabel::tr("英尺"));
     ui->tiltle->hide();
     ui->widget_2->hide();
 }
@@ -134,8 +129,8 @@ void DelayData::on_toolButton_SW_checkedChanged(bool checked)
 
 void DelayData::translateUI()
 {
-    ui->tiltle->setText(trLabel("Delay"));
-    ui->label_ms->setText(trLabel("ms"));
-    ui->label_m->setText(trLabel("m"));
-    ui->label_foot->setText(trLabel("foot"));
+    ui->tiltle->setText(QLabel::tr("Delay"));
+    ui->label_ms->setText(QLabel::tr("ms"));
+    ui->label_m->setText(QLabel::tr("m"));
+    ui->label_foot->setText(QLabel::tr("foot"));
 }

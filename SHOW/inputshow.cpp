@@ -1,7 +1,7 @@
 #include "inputshow.h"
 #include "ui_inputshow.h"
 
-#include <QCoreApplication>
+#include <QLabel>
 
 #include "currentchannel.h"
 #include "logging.h"
@@ -143,5 +143,5 @@ void InputShow::onSetLevelChange()
 
 void InputShow::translateUI()
 {
-    ui->toolButton_Mute->setText(QCoreApplication::translate("QLabel", "Mute"));
+    ui->toolButton_Mute->setText(QLabel::tr("Mute"));
 }

@@ -1,7 +1,7 @@
 #include "monitorview.h"
 #include "ui_monitorview.h"
 
-#include <QCoreApplication>
+#include <QLabel>
 
 #include "currentchannel.h"
 #include "logging.h"
@@ -12,11 +12,6 @@ using NumberEntry::DelayUnit;
 namespace {
 const QString SendTag = QStringLiteral("SEND_UI_MON");
 constexpr int SineVolume = 200;   // -50.0 dB, what the sine generator starts at
-
-QString trLabel(const char *text)
-{
-    return QCoreApplication::translate("QLabel", text);
-}
 
 int unitIndex(DelayUnit unit)
 {
@@ -59,8 +54,8 @@ void MonitorView::initView()
     indicator->setValue(0);
 
     channel = -1;
-    ui->comboBox->addItem(trLabel("模拟输入"));
-    ui->comboBox->addItem(trLabel("正弦波"));
+    ui->comboBox->addItem(QLabel::tr("模拟输入"));
+    ui->comboBox->addItem(QLabel::tr("正弦波"));
 
     DLevelBar *meter = ui->widget_level;
     meter->setMinimumSize(11, 100);
@@ -290,11 +285,11 @@ void MonitorView::SetLevel_2(int value)
 
 void MonitorView::translateUI()
 {
-    ui->comboBox->setItemText(0, trLabel("Analog"));
-    ui->comboBox->setItemText(1, trLabel("Sin"));
-    ui->label_signal->setText(channel < 2 ? trLabel("Signal") : trLabel("Compre"));
-    ui->toolButton_Mute->setText(trLabel("Mute"));
-    ui->label->setText(trLabel("Delay"));
+    ui->comboBox->setItemText(0, QLabel::tr("Analog"));
+    ui->comboBox->setItemText(1, QLabel::tr("Sin"));
+    ui->label_signal->setText(channel < 2 ? QLabel::tr("Signal") : QLabel::tr("Compre"));
+    ui->toolButton_Mute->setText(QLabel::tr("Mute"));
+    ui->label->setText(QLabel::tr("Delay"));
 }
 
 void MonitorView::showInputLayout()
@@ -316,7 +311,7 @@ void MonitorView::showOutputLayout()
 
 void MonitorView::setCompressorLabel()
 {
-    ui->label_signal->setText(trLabel("Compre"));
+    ui->label_signal->setText(QLabel::tr("Compre"));
 }
 
 void MonitorView::setStyleSheets(const QString &faderSheet, const QString &panelSheet)
