@@ -225,6 +225,50 @@
         <translation>更新数据失败!</translation>
     </message>
     <message>
+        <source>阈值</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>启动时间</source>
+        <translation>启动时间</translation>
+    </message>
+    <message>
+        <source>释放时间</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>比率</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Attack</source>
+        <translation>起始时间</translation>
+    </message>
+    <message>
+        <source>Relese</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>Compressor</source>
+        <translation>压限器</translation>
+    </message>
+    <message>
         <source>模拟输入</source>
         <translation>模拟输入</translation>
     </message>
@@ -283,49 +327,6 @@
     <message>
         <source>foot</source>
         <translation>英尺</translation>
-    </message>
-        <source>阈值</source>
-        <translation>阈值</translation>
-    </message>
-    <message>
-        <source>启动时间</source>
-        <translation>启动时间</translation>
-    </message>
-    <message>
-        <source>释放时间</source>
-        <translation>释放时间</translation>
-    </message>
-    <message>
-        <source>比率</source>
-        <translation>比率</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>阈值</translation>
-    </message>
-    <message>
-        <source>Attack</source>
-        <translation>起始时间</translation>
-    </message>
-    <message>
-        <source>Relese</source>
-        <translation>释放时间</translation>
-    </message>
-    <message>
-        <source>Noise</source>
-        <translation>噪声门</translation>
-    </message>
-    <message>
-        <source>Ratio</source>
-        <translation>比率</translation>
-    </message>
-    <message>
-        <source>Release</source>
-        <translation>释放时间</translation>
-    </message>
-    <message>
-        <source>Compressor</source>
-        <translation>压限器</translation>
     </message>
 </context>
 <context>
@@ -407,6 +408,28 @@
     </message>
 </context>
 <context>
+    <name>NoiseData</name>
+    <message>
+        <source>噪声门</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>毫秒</translation>
+    </message>
+</context>
+<context>
+    <name>CompressorData</name>
+    <message>
+        <source>压限器</source>
+        <translation>压限器</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>毫秒</translation>
+    </message>
+</context>
+<context>
     <name>MonitorView</name>
     <message>
         <source>Form</source>
@@ -456,25 +479,13 @@
     <message>
         <source>Mute</source>
         <translation>静音</translation>
-    <name>NoiseData</name>
-    <message>
-        <source>噪声门</source>
-        <translation>噪声门</translation>
-    </message>
-    <message>
-        <source>ms</source>
-        <translation>毫秒</translation>
     </message>
 </context>
 <context>
-    <name>CompressorData</name>
+    <name>ShowData</name>
     <message>
-        <source>压限器</source>
-        <translation>压限器</translation>
-    </message>
-    <message>
-        <source>ms</source>
-        <translation>毫秒</translation>
+        <source>Form</source>
+        <translation>Form</translation>
     </message>
 </context>
 </TS>

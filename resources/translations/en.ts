@@ -225,6 +225,50 @@
         <translation>Failure to import data!</translation>
     </message>
     <message>
+        <source>阈值</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>启动时间</source>
+        <translation>AttackTime</translation>
+    </message>
+    <message>
+        <source>释放时间</source>
+        <translation>ReleaseTime</translation>
+    </message>
+    <message>
+        <source>比率</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Attack</source>
+        <translation>Attack</translation>
+    </message>
+    <message>
+        <source>Relese</source>
+        <translation>ReleseTime</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>Noise</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>Compressor</source>
+        <translation>Compressor</translation>
+    </message>
+    <message>
         <source>模拟输入</source>
         <translation>Analog</translation>
     </message>
@@ -283,48 +327,6 @@
     <message>
         <source>foot</source>
         <translation>foot</translation>
-        <source>阈值</source>
-        <translation>Level</translation>
-    </message>
-    <message>
-        <source>启动时间</source>
-        <translation>AttackTime</translation>
-    </message>
-    <message>
-        <source>释放时间</source>
-        <translation>ReleaseTime</translation>
-    </message>
-    <message>
-        <source>比率</source>
-        <translation>Ratio</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>Level</translation>
-    </message>
-    <message>
-        <source>Attack</source>
-        <translation>Attack</translation>
-    </message>
-    <message>
-        <source>Relese</source>
-        <translation>ReleseTime</translation>
-    </message>
-    <message>
-        <source>Noise</source>
-        <translation>Noise</translation>
-    </message>
-    <message>
-        <source>Ratio</source>
-        <translation>Ratio</translation>
-    </message>
-    <message>
-        <source>Release</source>
-        <translation>Release</translation>
-    </message>
-    <message>
-        <source>Compressor</source>
-        <translation>Compressor</translation>
     </message>
 </context>
 <context>
@@ -406,6 +408,28 @@
     </message>
 </context>
 <context>
+    <name>NoiseData</name>
+    <message>
+        <source>噪声门</source>
+        <translation>Noise</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+</context>
+<context>
+    <name>CompressorData</name>
+    <message>
+        <source>压限器</source>
+        <translation>Compressord</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+</context>
+<context>
     <name>MonitorView</name>
     <message>
         <source>Form</source>
@@ -455,25 +479,13 @@
     <message>
         <source>Mute</source>
         <translation>Mute</translation>
-    <name>NoiseData</name>
-    <message>
-        <source>噪声门</source>
-        <translation>Noise</translation>
-    </message>
-    <message>
-        <source>ms</source>
-        <translation>ms</translation>
     </message>
 </context>
 <context>
-    <name>CompressorData</name>
+    <name>ShowData</name>
     <message>
-        <source>压限器</source>
-        <translation>Compressord</translation>
-    </message>
-    <message>
-        <source>ms</source>
-        <translation>ms</translation>
+        <source>Form</source>
+        <translation>Form</translation>
     </message>
 </context>
 </TS>

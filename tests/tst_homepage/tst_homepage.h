@@ -32,8 +32,8 @@ public:
 // Types the text into a field as the user does, then presses Return.
 void typeAndReturn(QLineEdit *field, const QString &text);
 
-// The Home page's strips, the page and the channel detail panels, offscreen,
-// on device slot 0.
+// The Home page's strips, the page, and the channel detail panel with its
+// delay and volume panels, offscreen, on device slot 0.
 class TestHomePage : public QObject
 {
     Q_OBJECT
@@ -80,6 +80,13 @@ private slots:
     void volumePanelField();
     void volumePanelFaderAndMute();
     void volumePanelLoadAndLevels();
+
+    // detailpanel.cpp
+    void detailPanelStartsOnTheOutputPage();
+    void detailPanelLoadsAChannel();
+    void detailPanelCurveSlots_data();
+    void detailPanelCurveSlots();
+    void detailPanelFollowsItsChildren();
 
 private:
     std::unique_ptr<TempWorkDir> workDir;
