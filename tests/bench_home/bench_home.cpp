@@ -83,7 +83,7 @@ int child(int argc, char *argv[], int seconds)
         const double cpuStart = cpuSeconds();
         // A plain event loop, as the program's own (QTest::qWait would poll).
         QEventLoop loop;
-        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
         const double cpu = cpuSeconds() - cpuStart;
         const double elapsed = wall.elapsed() / 1000.0;
