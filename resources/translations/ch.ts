@@ -133,6 +133,14 @@
         <source>密钥</source>
         <translation>密钥</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>(*.lm)</source>
+        <translation>(*.lm)</translation>
+    </message>
 </context>
 <context>
     <name>QLabel</name>
@@ -223,6 +231,30 @@
     <message>
         <source>Failure to import data!</source>
         <translation>更新数据失败!</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>保存数据</translation>
+    </message>
+    <message>
+        <source>打开数据</source>
+        <translation>打开数据</translation>
+    </message>
+    <message>
+        <source>数据保存完成!</source>
+        <translation>数据保存完成!</translation>
+    </message>
+    <message>
+        <source>Data save failed!</source>
+        <translation>数据保存失败!</translation>
+    </message>
+    <message>
+        <source>Data error!</source>
+        <translation>Data error!</translation>
+    </message>
+    <message>
+        <source>Initializing data, please wait!</source>
+        <translation>初始化数据中，请等待!</translation>
     </message>
 </context>
 <context>

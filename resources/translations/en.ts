@@ -133,6 +133,14 @@
         <source>密钥</source>
         <translation>Lock</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>(*.lm)</source>
+        <translation>(*.lm)</translation>
+    </message>
 </context>
 <context>
     <name>QLabel</name>
@@ -223,6 +231,30 @@
     <message>
         <source>Failure to import data!</source>
         <translation>Failure to import data!</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save Data</translation>
+    </message>
+    <message>
+        <source>打开数据</source>
+        <translation>Open Data</translation>
+    </message>
+    <message>
+        <source>数据保存完成!</source>
+        <translation>Data save completed!</translation>
+    </message>
+    <message>
+        <source>Data save failed!</source>
+        <translation>Data save failed!</translation>
+    </message>
+    <message>
+        <source>Data error!</source>
+        <translation>Data error!</translation>
+    </message>
+    <message>
+        <source>Initializing data, please wait!</source>
+        <translation>Initializing data, please wait!</translation>
     </message>
 </context>
 <context>
