@@ -160,6 +160,8 @@ void Function::on_pushButton_localL_clicked()
         return;
     }
     const int slot = AllData::currentDevice;
+    if (!DeviceTable::validSlot(slot))
+        return;
     {
         AllData::Lock lock;
         AllData::presetBlock = content;
