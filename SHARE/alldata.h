@@ -214,6 +214,9 @@ public:
     // the current device (and takes the lock).
     static bool applyRecord(QByteArray &record);
     static bool applyRecord(QByteArray &record, RecordTarget &target);
+    // The length, command byte included, that a record's layout gives it; -1
+    // when its kind is unknown or its header cut.
+    static qint64 recordSize(const QByteArray &record);
     // Frequency, gain, Q and type of bands 0..14 (not the switches or the
     // band count): between channels of the current device, or of any record.
     static void copyPeqBands(int to, int from);
@@ -240,9 +243,10 @@ public:
     static constexpr int MaxPresetFileSize = 65520;
     // Whether a preset file may be recalled into the current device: 1 to
     // MaxPresetFileSize bytes, nothing but records (each after its marker,
-    // none empty), every record accepted by the loader, and then every
-    // volume of channels 0..3 at most 800 (read unsigned). Decided on a copy
-    // of the current device's record: writes no shared state.
+    // exactly as long as its layout), every record accepted by the loader,
+    // and then every volume of channels 0..3 at most 800 (read unsigned).
+    // Decided on a copy of the current device's record: writes no shared
+    // state.
     static bool checkPresetFile(const QByteArray &content);
     static QByteArray takeRecord(QByteArray &buffer);
     static QByteArray takeArchiveRecord(QByteArray &buffer);

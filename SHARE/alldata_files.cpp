@@ -143,7 +143,9 @@ bool AllData::checkPresetFile(const QByteArray &content)
             return false;
         }
         const int wire = static_cast<quint8>(record.at(0));
-        if (!applyRecord(record, target)) {
+        // The loader would pass over bytes beyond a record's layout (a
+        // marker cut at the end of the file), the device would not.
+        if (recordSize(record) != record.size() || !applyRecord(record, target)) {
             qCWarning(lcData) << "preset file record" << Qt::hex << wire << Qt::dec << "at" << at << "is refused";
             return false;
         }

@@ -218,6 +218,40 @@ bool applyCustomFir(const QByteArray &record, RecordTarget &target)
 
 } // namespace
 
+qint64 AllData::recordSize(const QByteArray &record)
+{
+    ByteReader r(record);
+    const int wire = r.u8();
+    switch (wire) {
+    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x21: case 0xD4: {
+        r.skip(1);
+        const int first = r.s8();
+        const int last = r.s8();
+        const int count = last >= first ? last - first + 1 : 0;
+        if (wire == 0x21) {
+            r.skip(2);
+            return r.ok() ? 6 + count : -1;
+        }
+        const int bands = wire == 0x04 ? r.u8() : 0;
+        const int part = partSize(wire, bands);
+        return r.ok() ? r.pos() + qint64(count) * part : -1;
+    }
+    case 0xF9: {
+        r.skip(1);
+        const int n = r.u8();
+        return r.ok() ? (n != 0 ? 7 : 3) : -1;
+    }
+    case 0xFE: {
+        r.skip(2);
+        const int n = r.be16();
+        return r.ok() ? 5 + qint64(n) * 4 : -1;
+    }
+    default:
+        return -1;
+    }
+}
+
 QByteArray AllData::buildRecord(int wire, int group, int t, int i, int device)
 {
     QByteArray out;

@@ -705,6 +705,8 @@ void TstDecoders::presetRecallCheck_data()
         QTest::addRow("%s truncated", kind.first) << saved + rec(kind.second.chopped(1)) << false;
     }
 
+    QTest::newRow("a byte too many") << saved + rec(hex("01 000001 0100 0200 00")) << false;
+    QTest::newRow("a cut marker at the end") << saved + kMarker.left(3) << false;
     QTest::newRow("32 bands") << saved + rec(hex("04 000001 20") + QByteArray(2 * (7 + 32 * 5), '\x01')) << false;
     QTest::newRow("coefficients for an input") << saved + rec(hex("FE 0000 0100") + floatBytes(256, 1.0f)) << false;
     QTest::newRow("an unknown kind") << saved + rec(hex("77 000001 0102")) << false;
@@ -865,6 +867,10 @@ void TstDecoders::truncatedAndRandomFiles()
     for (int size = 0; size <= file.size(); ++size) {
         AllData::deviceTable[kTarget] = DeviceRecord();
         QByteArray content = file.left(size);
+        // Only whole records pass the recall check, and no check writes.
+        const bool whole = size > 0 && (size == file.size() || file.mid(size).startsWith(kMarker));
+        QVERIFY2(AllData::checkPresetFile(content) == whole, qPrintable(content.right(12).toHex(' ')));
+        QCOMPARE(deviceDiff(AllData::deviceTable[kTarget], DeviceRecord()), QString());
         AllData::loadPresetFile(content);
         checkConsistent(AllData::deviceTable[kTarget]);
         if (QTest::currentTestFailed())
@@ -883,6 +889,9 @@ void TstDecoders::truncatedAndRandomFiles()
             const char wires[] = {'\x01', '\x04', '\x07', '\x0C', '\x21', '\xF9', '\xFE'};
             content.insert(at, kMarker + wires[random.bounded(int(sizeof wires))]);
         }
+        const DeviceRecord before = AllData::deviceTable[kTarget];
+        AllData::checkPresetFile(content);
+        QCOMPARE(deviceDiff(AllData::deviceTable[kTarget], before), QString());
         AllData::loadPresetFile(content);
         QByteArray block = content.leftJustified(500, '\x7F');
         QVERIFY(AllData::decodeDeviceData(block, kTarget));
