@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "alldata.h"
+#include "archivetiming.h"
 
 namespace Ui {
 class Function;
@@ -28,6 +29,9 @@ public:
     Password *password() const { return passwordDialog; }
     Upgrade *upgrade() const { return upgradeDialog; }
     Load_Save *presets() const { return presetDialog; }
+
+    // The archive export's and import's intervals (tests shorten them).
+    void setArchiveTiming(const ArchiveTiming &timing);
 
 signals:
     void sigSetTooltip(QString);
@@ -73,6 +77,7 @@ private:
     QTimer *importTimer;
     Upgrade *upgradeDialog;
     Password *passwordDialog;
+    ArchiveTiming archiveTiming;
 };
 
 #endif // FUNCTION_H
