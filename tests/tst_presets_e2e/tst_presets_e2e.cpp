@@ -170,7 +170,10 @@ void TestPresetsEndToEnd::openPresets()
 
 QStringList TestPresetsEndToEnd::imageDifferences(int device)
 {
-    return differences(sim.state(device), AllData::deviceTable[deviceSlots[device]]);
+    const QByteArray state = sim.state(device);
+    // The controller's thread writes the record under the lock.
+    const AllData::Lock lock;
+    return differences(state, AllData::deviceTable[deviceSlots[device]]);
 }
 
 void TestPresetsEndToEnd::storeRecallRenameAndReset()
