@@ -170,7 +170,7 @@
     </message>
     <message>
         <source>Clearing</source>
-        <translation>正在清除</translation>
+        <translation>清除</translation>
     </message>
     <message>
         <source>Save To PC</source>
@@ -231,50 +231,6 @@
     <message>
         <source>Failure to import data!</source>
         <translation>更新数据失败!</translation>
-    </message>
-    <message>
-        <source>阈值</source>
-        <translation>阈值</translation>
-    </message>
-    <message>
-        <source>启动时间</source>
-        <translation>启动时间</translation>
-    </message>
-    <message>
-        <source>释放时间</source>
-        <translation>释放时间</translation>
-    </message>
-    <message>
-        <source>比率</source>
-        <translation>比率</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>阈值</translation>
-    </message>
-    <message>
-        <source>Attack</source>
-        <translation>起始时间</translation>
-    </message>
-    <message>
-        <source>Relese</source>
-        <translation>释放时间</translation>
-    </message>
-    <message>
-        <source>Noise</source>
-        <translation>噪声门</translation>
-    </message>
-    <message>
-        <source>Ratio</source>
-        <translation>比率</translation>
-    </message>
-    <message>
-        <source>Release</source>
-        <translation>释放时间</translation>
-    </message>
-    <message>
-        <source>Compressor</source>
-        <translation>压限器</translation>
     </message>
     <message>
         <source>Load And Save</source>
@@ -340,9 +296,93 @@
         <source>数据保存完成!</source>
         <translation>数据保存完成!</translation>
     </message>
+    <message>
+        <source>阈值</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>启动时间</source>
+        <translation>启动时间</translation>
+    </message>
+    <message>
+        <source>释放时间</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>比率</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Attack</source>
+        <translation>起始时间</translation>
+    </message>
+    <message>
+        <source>Relese</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>Compressor</source>
+        <translation>压限器</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Change device name</source>
+        <translation>改变设备名称</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>断开</translation>
+    </message>
+    <message>
+        <source>synchronous</source>
+        <translation>同步</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Please Select A Host</source>
+        <translation>请选择主机</translation>
+    </message>
+    <message>
+        <source>SetDevName</source>
+        <translation>设置设备名字</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>RackView</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
     <message>
         <source>Scan</source>
         <translation>扫描</translation>
@@ -453,6 +493,25 @@
     <message>
         <source>ms</source>
         <translation>毫秒</translation>
+    </message>
+</context>
+<context>
+    <name>SetDevName</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>设备名称:</source>
+        <translation>设备名称:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

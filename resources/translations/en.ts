@@ -233,50 +233,6 @@
         <translation>Failure to import data!</translation>
     </message>
     <message>
-        <source>阈值</source>
-        <translation>Level</translation>
-    </message>
-    <message>
-        <source>启动时间</source>
-        <translation>AttackTime</translation>
-    </message>
-    <message>
-        <source>释放时间</source>
-        <translation>ReleaseTime</translation>
-    </message>
-    <message>
-        <source>比率</source>
-        <translation>Ratio</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>Level</translation>
-    </message>
-    <message>
-        <source>Attack</source>
-        <translation>Attack</translation>
-    </message>
-    <message>
-        <source>Relese</source>
-        <translation>ReleseTime</translation>
-    </message>
-    <message>
-        <source>Noise</source>
-        <translation>Noise</translation>
-    </message>
-    <message>
-        <source>Ratio</source>
-        <translation>Ratio</translation>
-    </message>
-    <message>
-        <source>Release</source>
-        <translation>Release</translation>
-    </message>
-    <message>
-        <source>Compressor</source>
-        <translation>Compressor</translation>
-    </message>
-    <message>
         <source>Load And Save</source>
         <translation>Load And Save</translation>
     </message>
@@ -340,9 +296,93 @@
         <source>数据保存完成!</source>
         <translation>Data save completed!</translation>
     </message>
+    <message>
+        <source>阈值</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>启动时间</source>
+        <translation>AttackTime</translation>
+    </message>
+    <message>
+        <source>释放时间</source>
+        <translation>ReleaseTime</translation>
+    </message>
+    <message>
+        <source>比率</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Attack</source>
+        <translation>Attack</translation>
+    </message>
+    <message>
+        <source>Relese</source>
+        <translation>ReleseTime</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>Noise</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>Compressor</source>
+        <translation>Compressor</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Change device name</source>
+        <translation>Change device name</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>synchronous</source>
+        <translation>synchronous</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Del</translation>
+    </message>
+    <message>
+        <source>Please Select A Host</source>
+        <translation>Please Select A Host</translation>
+    </message>
+    <message>
+        <source>SetDevName</source>
+        <translation>SetDevName</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>RackView</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
     <message>
         <source>Scan</source>
         <translation>Scan</translation>
@@ -453,6 +493,25 @@
     <message>
         <source>ms</source>
         <translation>ms</translation>
+    </message>
+</context>
+<context>
+    <name>SetDevName</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>设备名称:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>
