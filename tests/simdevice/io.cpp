@@ -164,12 +164,15 @@ void Simulator::readControl()
 
 void Simulator::receive(int64_t now, const uint8_t *data, size_t size)
 {
+    if (traceRx)
+        std::printf("RAW %lld %s\n", (long long)now, toHex(Bytes(data, data + size)).c_str());
     if (m_frameStart < 0)
         m_frameStart = now;
-    m_parser.feed(data, size);
+    const Bytes forDevices = loader.take(*this, data, size);
+    m_parser.feed(forDevices.data(), forDevices.size());
     Frame frame;
-    while (m_parser.next(frame)) {
-        std::printf("%s %lld %s\n", frame.sumOk ? "RX" : "RXBAD", (long long)m_frameStart,
+    while (m_parser.next(frame) || (loader.active() && loader.next(frame))) {
+        std::printf("%s %lld %s\n", frame.loader ? "LRX" : frame.sumOk ? "RX" : "RXBAD", (long long)m_frameStart,
                     toHex(frame.raw).c_str());
         int64_t due = now;
         if (pace) {
@@ -179,8 +182,12 @@ void Simulator::receive(int64_t now, const uint8_t *data, size_t size)
         }
         due += int64_t(delayMs) * 1000000;
         m_jobs.push_back({frame, due});
-        m_frameStart = m_parser.pending() ? now : -1;
+        m_frameStart = m_parser.pending() || loader.pending() ? now : -1;
     }
+    // Once the loader has the line, a device frame begun before its start
+    // command never ends.
+    if (loader.active() && m_parser.pending())
+        m_parser = Parser();
 }
 
 int Simulator::run()

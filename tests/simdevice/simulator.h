@@ -4,6 +4,7 @@
 #ifndef SIMDEVICE_SIMULATOR_H
 #define SIMDEVICE_SIMULATOR_H
 
+#include "bootloader.h"
 #include "device.h"
 #include "frames.h"
 
@@ -24,12 +25,14 @@ public:
     bool pace = false;
     bool silent = false;
     bool traceTx = false;
+    bool traceRx = false;
     bool keep = false;
     int delayMs = 0;
     int levelIntervalMs = 100;
     size_t splitSize = 0;
     int splitGapMs = 2;
     size_t noisePrefix = 0;
+    BootLoader loader;   // bootloader.cpp: has the line after a start command
 
     // io.cpp: the pseudo-terminal and the loop that serves it.
     bool open();
