@@ -2,7 +2,9 @@
 #define PAUSE_H
 
 // The one place that pauses a thread between device commands (the device
-// needs a gap between some writes). Never call it in the GUI thread.
+// needs a gap between some writes). The GUI thread pauses only where a flow
+// must space two of its messages (the firmware upgrade's 500 ms after it
+// releases the serial line); every other pause belongs to a worker thread.
 namespace Pause {
 void msleep(unsigned long ms);
 }
