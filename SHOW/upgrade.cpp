@@ -21,18 +21,13 @@ constexpr int UpgradeBaudRate = 115200;
 // given this long before the worker opens the port.
 constexpr unsigned long ReleasePauseMs = 500;
 
-QString label(const char *text)
-{
-    return QCoreApplication::translate("QLabel", text);
-}
-
 } // namespace
 
 Upgrade::Upgrade(QWidget *parent) : QDialog(parent), ui(new Ui::Upgrade)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setWindowTitle(label("Upgrade"));
+    setWindowTitle(QCoreApplication::translate("QLabel", "Upgrade"));
     updateThread = new UpdateThread;
     connect(this, &Upgrade::ReadyWrite, updateThread, &UpdateThread::init);
     connect(this, &Upgrade::ReadyReboot, updateThread, &UpdateThread::init_Reboot);
@@ -50,16 +45,17 @@ Upgrade::~Upgrade()
 
 void Upgrade::translateUI()
 {
-    ui->label_updata->setText(label("Upgrade files"));
-    ui->label_progress->setText(label("Progress"));
-    ui->toolButton_startUpdata->setText(label("Start"));
-    setWindowTitle(label("Upgrade"));
+    ui->label_updata->setText(QCoreApplication::translate("QLabel", "Upgrade files"));
+    ui->label_progress->setText(QCoreApplication::translate("QLabel", "Progress"));
+    ui->toolButton_startUpdata->setText(QCoreApplication::translate("QLabel", "Start"));
+    setWindowTitle(QCoreApplication::translate("QLabel", "Upgrade"));
 }
 
 void Upgrade::on_pushButton_SelectPath_clicked()
 {
     // A cancelled choice clears the path, so that Start asks for a file.
-    firmwarePath = FileDialog::getOpenFileName(this, label("Open"), QStringLiteral("updata"), tr("updata(*.bin)"));
+    firmwarePath = FileDialog::getOpenFileName(this, QCoreApplication::translate("QLabel", "Open"),
+                                               QStringLiteral("updata"), tr("updata(*.bin)"));
     ui->lineEdit->setText(firmwarePath);
     ui->progressBar->setValue(0);
 }
@@ -71,7 +67,8 @@ void Upgrade::on_toolButton_startUpdata_clicked()
     // Checked before the main link is released: an image the worker would
     // refuse leaves everything as it is.
     if (!UploadProtocol::imageUsable(firmwarePath, rebootMode)) {
-        MsgBox::information(this, label("Error"), label("Please Select The Update File"));
+        MsgBox::information(this, QCoreApplication::translate("QLabel", "Error"),
+                            QCoreApplication::translate("QLabel", "Please Select The Update File"));
         return;
     }
     if (rebootMode)
@@ -79,7 +76,7 @@ void Upgrade::on_toolButton_startUpdata_clicked()
     const QString port = upgradePort();
     if (port.isEmpty()) {
         qCInfo(lcShell) << "firmware upgrade: no port described" << UpgradeAdapter;
-        MsgBox::information(this, label("Update"), errorText(4));
+        MsgBox::information(this, QCoreApplication::translate("QLabel", "Update"), errorText(4));
         return;
     }
 
@@ -92,7 +89,7 @@ void Upgrade::on_toolButton_startUpdata_clicked()
         emit ReadyReboot(firmwarePath, portName, baudRate);
     else
         emit ReadyWrite(firmwarePath, portName, baudRate);
-    ui->toolButton_startUpdata->setText(label("Loading"));
+    ui->toolButton_startUpdata->setText(QCoreApplication::translate("QLabel", "Loading"));
 }
 
 void Upgrade::UpData_wait(int value)
@@ -101,14 +98,14 @@ void Upgrade::UpData_wait(int value)
         return;
     emit closeSerial();
     setEnabled(true);
-    MsgBox::information(this, label("Update"), label("The Update Has Been Completed"));
+    showCompleted();
     ui->progressBar->setValue(0);
     emit initSerial();
 }
 
 void Upgrade::error_window(int code)
 {
-    MsgBox::information(this, label("Update"), errorText(code));
+    MsgBox::information(this, QCoreApplication::translate("QLabel", "Update"), errorText(code));
     ui->progressBar->setValue(0);
     setEnabled(true);
     // The worker holds the line after a failure too: give it back.
@@ -121,21 +118,27 @@ void Upgrade::updataStaus(int num)
     ui->progressBar->setValue(num);
     if (num != 100)
         return;
-    MsgBox::information(this, label("Update"), label("The Update Has Been Completed"));
+    showCompleted();
     resetStartButton();
     emit sigClose();
+}
+
+void Upgrade::showCompleted()
+{
+    MsgBox::information(this, QCoreApplication::translate("QLabel", "Update"),
+                        QCoreApplication::translate("QLabel", "The Update Has Been Completed"));
 }
 
 void Upgrade::resetStartButton()
 {
     setEnabled(true);
-    ui->toolButton_startUpdata->setText(label("Start"));
+    ui->toolButton_startUpdata->setText(QCoreApplication::translate("QLabel", "Start"));
 }
 
 void Upgrade::showEvent(QShowEvent *event)
 {
     ui->progressBar->setValue(0);
-    ui->toolButton_startUpdata->setText(label("Start"));
+    ui->toolButton_startUpdata->setText(QCoreApplication::translate("QLabel", "Start"));
     QDialog::showEvent(event);
 }
 
