@@ -105,6 +105,9 @@ bool UpdateThread::openSerial(const QString &portName, int baudRate)
     serialPort->setParity(QSerialPort::NoParity);
     serialPort->setStopBits(QSerialPort::OneStop);
     serialPort->setFlowControl(QSerialPort::NoFlowControl);
+    // What the line carried before the start command (the device's own
+    // reports while the main link was closing) is no reply to it.
+    serialPort->clear(QSerialPort::Input);
     return true;
 }
 

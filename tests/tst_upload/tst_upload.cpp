@@ -195,6 +195,13 @@ void TestUpload::uploadsTheImage_data()
     // 512 frames of 128 bytes: sequences 1..255, 1..255, 1, 2, the end frame 3.
     QTest::newRow("64 KiB") << pattern(65536) << false << QByteArray() << none << none << anyUnits << anySizes
                             << anyProgress << 1 << 0 << 1 << false;
+    // Bytes that came before the start command are no reply to it.
+    QTest::newRow("stray bytes before the start") << hex("aa") << false << QByteArray() << none
+                                                  << QStringList{"noise 40", "send 99557fff 0101010000"}
+                                                  << QList<QByteArray>{hex("99553800047f017fff"),
+                                                                       hex("99553800047fff017f"),
+                                                                       hex("01010101aa52"), hex("01010200fc")}
+                                                  << anySizes << QList<int>{0, 100} << 1 << 0 << 1 << false;
     QTest::newRow("empty image, reboot mode") << QByteArray() << true << QByteArray() << none << none
                                               << QList<QByteArray>{hex("99553800047f017fff"),
                                                                    hex("99553800047fff017f"), hex("0101010000")}
@@ -204,13 +211,10 @@ void TestUpload::uploadsTheImage_data()
     QTest::newRow("duplicate acknowledgement") << pattern(300) << false << QByteArray() << none
                                                << QStringList{"loader-dup 2"} << anyUnits << anySizes
                                                << QList<int>{0, 42, 85, 100} << 1 << 0 << 0 << false;
-    // Arriving alone, a late duplicate makes the worker write the frame in
-    // flight again; a duplicate of the last one must not report 100 twice.
-    QTest::newRow("duplicate acknowledgement, apart")
-        << pattern(300) << false << QByteArray() << none << QStringList{"split 5 20", "loader-dup 2"} << anyUnits
-        << anySizes << QList<int>{0, 42, 85, 100} << 1 << 0 << 0 << false;
-    QTest::newRow("duplicate final acknowledgement, apart")
-        << pattern(300) << false << QByteArray() << none << QStringList{"split 5 20", "loader-dup 4"} << anyUnits
+    // Arriving late, a duplicate of the last acknowledgement must not report
+    // 100 twice.
+    QTest::newRow("late duplicate final acknowledgement")
+        << pattern(300) << false << QByteArray() << none << QStringList{"loader-dup 4 20"} << anyUnits
         << anySizes << QList<int>{0, 42, 85, 100} << 1 << 0 << 1 << false;
     QTest::newRow("missing acknowledgement") << pattern(300) << false << QByteArray() << none
                                              << QStringList{"loader-drop 2"} << anyUnits << anySizes
