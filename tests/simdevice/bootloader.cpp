@@ -219,7 +219,7 @@ void BootLoader::frame(Simulator &sim, const Bytes &unit)
     }
     reply(sim, ack);
     if (faults.duplicate == m_frames && m_acksOfFrame == 1)
-        reply(sim, ack);
+        reply(sim, ack, faults.duplicateLaterMs);
     if (n == 0) {
         std::printf("IMAGE %zu %s\n", m_image.size(), toHex(m_image).c_str());
         leave(sim);
@@ -238,9 +238,9 @@ bool BootLoader::startsFor(Simulator &sim, const Bytes &id)
     return false;
 }
 
-void BootLoader::reply(Simulator &sim, Bytes bytes)
+void BootLoader::reply(Simulator &sim, Bytes bytes, int laterMs)
 {
-    sim.queue(std::move(bytes), "loader");
+    sim.queue(std::move(bytes), "loader", laterMs);
 }
 
 void BootLoader::leave(Simulator &)
@@ -268,7 +268,14 @@ bool frameNumber(ControlArgs &args, const char *word, int &n, int least)
 
 bool duplicate(Simulator &sim, ControlArgs &args)
 {
-    return frameNumber(args, "loader-dup", sim.loader.faults.duplicate, 1);
+    BootLoader::Faults &f = sim.loader.faults;
+    if (!frameNumber(args, "loader-dup", f.duplicate, 1))
+        return false;
+    f.duplicateLaterMs = 0;
+    int later = 0;
+    if (args.in >> later)
+        f.duplicateLaterMs = std::max(0, later);
+    return true;
 }
 
 bool drop(Simulator &sim, ControlArgs &args)
@@ -319,7 +326,7 @@ bool reboot(Simulator &sim, ControlArgs &)
 }
 
 const ControlTable commands{
-    {"loader-dup", "N", "send the acknowledgement of upload frame N twice", duplicate},
+    {"loader-dup", "N [MS]", "send the acknowledgement of upload frame N twice, the second MS ms later", duplicate},
     {"loader-drop", "N [K]", "leave the first K (default 1) acknowledgements of upload frame N unsent", drop},
     {"loader-badcheck", "N", "send the first acknowledgement of upload frame N with a wrong check byte", badCheck},
     {"loader-repeat", "[K]", "answer the next K (default 1) second commands with 99 55 7F 01 again", repeatFirst},

@@ -21,7 +21,8 @@ public:
     // its number. Each applies to that frame's first acknowledgement(s).
     struct Faults
     {
-        int duplicate = -1;     // send the acknowledgement twice
+        int duplicate = -1;     // send the acknowledgement twice ...
+        int duplicateLaterMs = 0;   // ... the second that much later (0: at once)
         int drop = -1;          // leave it unsent ...
         int dropCount = 1;      // ... this many times
         int badCheck = -1;      // send it with a wrong check byte
@@ -51,7 +52,7 @@ private:
     void command(Simulator &sim, const Bytes &unit);
     void frame(Simulator &sim, const Bytes &unit);
     bool startsFor(Simulator &sim, const Bytes &id);
-    void reply(Simulator &sim, Bytes bytes);
+    void reply(Simulator &sim, Bytes bytes, int laterMs = 0);
 
     bool m_active = false;
     Bytes m_watch;     // the last bytes seen while not active (a start may span reads)

@@ -69,7 +69,7 @@ Bytes Simulator::noise(size_t n)
     return out;
 }
 
-void Simulator::queue(Bytes bytes, const char *what)
+void Simulator::queue(Bytes bytes, const char *what, int laterMs)
 {
     const int64_t now = nowNs();
     if (traceTx && what)
@@ -79,6 +79,10 @@ void Simulator::queue(Bytes bytes, const char *what)
         bytes.insert(bytes.begin(), n.begin(), n.end());
     }
     int64_t t = std::max(now, m_out.empty() ? now : m_out.back().due);
+    if (laterMs > 0) {
+        m_out.push_back({std::move(bytes), std::max(t, now + int64_t(laterMs) * 1000000)});
+        return;
+    }
     if (pace) {
         // Each piece becomes readable when its last byte would have crossed
         // the wire.

@@ -39,7 +39,9 @@ public:
     int run();
     void closeLine();
     // Queues bytes for the line; `what` names them for --trace-tx (null: untraced).
-    void queue(Bytes bytes, const char *what);
+    // With `laterMs` they go out as a write of their own that much later (not
+    // paced or split).
+    void queue(Bytes bytes, const char *what, int laterMs = 0);
     Bytes noise(size_t n);
 
     // simulator.cpp: frames to and from the devices.
