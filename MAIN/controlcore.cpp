@@ -4,13 +4,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include "handover.h"
 #include "logging.h"
 #include "pause.h"
 #include "portcatalogue.h"
 
 namespace {
 const int SerialRate = 115200;
-const QString SerialPortKind = QStringLiteral("SERIAL_PORT");
 const QString AdapterDescription = QStringLiteral("USB Serial Port");
 const QString Ch340Description = QStringLiteral("CH340");
 } // namespace
@@ -50,14 +50,15 @@ void ControlCore::construct()
         closeRecordWindow();
     });
 
-    m_thread = new QThread;
-    moveToThread(m_thread);
-    m_thread->start(QThread::InheritPriority);
-
     detectTickLimit = 3;
     detectTicks = 0;
     heartbeatIndex = 0;
     AllData::connected = false;
+
+    // Started last: from here on only the protocol thread touches the members.
+    m_thread = new QThread;
+    moveToThread(m_thread);
+    m_thread->start(QThread::InheritPriority);
 }
 
 ControlCore::~ControlCore()
@@ -78,7 +79,9 @@ void ControlCore::shutdown()
             for (QTimer *timer : timers)
                 timer->stop();
             moveToThread(origin);
+            m_stopped.done();
         }, Qt::BlockingQueuedConnection);
+        m_stopped.taken();
     }
     m_thread->quit();
     m_thread->wait();
@@ -131,8 +134,8 @@ void ControlCore::clearRack()
     endpoint.address = portList.first();
     emit siginitSerial(endpoint.address, SerialRate);
     portList.removeFirst();
-    endpoint.portType = SerialPortKind;
-    composeSend(endpoint, 0xFF, 0xFF, -1, -1, -1, QByteArray());
+    endpoint.portType = PortKind::Serial;
+    composeSend(endpoint, Wire::Query, Wire::Query, -1, -1, -1, QByteArray());
 }
 
 void ControlCore::onConnectDev(SendType endpoint)
@@ -153,12 +156,12 @@ void ControlCore::closeLevel()
         AllData::Lock lock;
         device = AllData::connectedDevice;
     }
-    composeSend(device, AllData::wireFromType(60), 0x7F, -1, -1, -1, QByteArray());
+    composeSend(device, AllData::wireFromType(Ctl::Levels), Wire::On, -1, -1, -1, QByteArray());
 }
 
 void ControlCore::onDeviceStatus(SendType type, QString status)
 {
-    if (type.portType != SerialPortKind)
+    if (type.portType != PortKind::Serial)
         return;
     qCDebug(lcCore) << "port status" << type.address << status;
     if (status == QLatin1String("INIT_DONE")) {
@@ -195,7 +198,7 @@ void ControlCore::detectSerialDevices()
     heartbeatTimer->stop();
     if (AllData::serialFound != 0) {
         heartbeatTimer->start(m_timing.heartbeatIntervalMs);
-        composeSend(serialTarget, 0xFF, 0xE3, -1, -1, -1, QByteArray());
+        composeSend(serialTarget, Wire::Query, Wire::Announcement, -1, -1, -1, QByteArray());
         return;
     }
 
@@ -217,12 +220,12 @@ void ControlCore::detectSerialDevices()
     emit siginitSerial(serialTarget.address, SerialRate);
     portList.removeFirst();
 
-    serialTarget.portType = SerialPortKind;
-    composeSend(serialTarget, 0xFF, 0xFF, -1, -1, -1, QByteArray());
+    serialTarget.portType = PortKind::Serial;
+    composeSend(serialTarget, Wire::Query, Wire::Query, -1, -1, -1, QByteArray());
     Pause::msleep(m_timing.detectPauseMs);
     if (!heartbeatTimer->isActive())
         heartbeatTimer->start(m_timing.heartbeatIntervalMs);
-    composeSend(serialTarget, 0xFF, 0xE3, -1, -1, -1, QByteArray());
+    composeSend(serialTarget, Wire::Query, Wire::Announcement, -1, -1, -1, QByteArray());
 }
 
 // --- heartbeat, watchdog, FIR guards ----------------------------------------
@@ -240,7 +243,7 @@ void ControlCore::onSendHeartBeatData()
         heartbeatIndex = heartbeatIndex + 1 >= AllData::deviceList.size() ? 0 : heartbeatIndex + 1;
     }
     if (AllData::deviceOnline[entry.devIndex] == 1)
-        composeSend(entry, 0xFA, -1, -1, -1, -1, QByteArray());
+        composeSend(entry, Wire::Heartbeat, -1, -1, -1, -1, QByteArray());
 }
 
 void ControlCore::timeDetectionConnStatus()
@@ -277,17 +280,17 @@ void ControlCore::connectNetwork(const QString &address)
 {
     emit siginitNetwork();
     SendType endpoint;
-    endpoint.portType = SerialPortKind;
+    endpoint.portType = PortKind::Serial;
     endpoint.address = address;
-    composeSend(endpoint, 0xF0, 0x7F, 0x00, 0x26, 0x01, QByteArray());
+    composeSend(endpoint, Wire::Connect, Wire::On, 0x00, 0x26, 0x01, QByteArray());
 }
 
 void ControlCore::startUdpDiscovery()
 {
     emit siginitUdpBroad();
     SendType endpoint;
-    endpoint.portType = QStringLiteral("UDPBROADSOCKET_PORT");
-    composeSend(endpoint, 0xFF, 0xF7, -1, -1, -1, QByteArray());
+    endpoint.portType = PortKind::UdpBroadcast;
+    composeSend(endpoint, Wire::Query, 0xF7, -1, -1, -1, QByteArray());
 }
 
 bool ControlCore::isKnownNetworkAddress(const SendType &endpoint) const
@@ -349,32 +352,6 @@ QList<SendType> ControlCore::deviceListSnapshot()
 {
     AllData::Lock lock;
     return AllData::deviceList;
-}
-
-bool ControlCore::findById(const QByteArray &devId, SendType *entry)
-{
-    AllData::Lock lock;
-    for (const SendType &item : qAsConst(AllData::deviceList)) {
-        if (item.devId == devId) {
-            if (entry)
-                *entry = item;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool ControlCore::findByIndex(int devIndex, SendType *entry)
-{
-    AllData::Lock lock;
-    for (const SendType &item : qAsConst(AllData::deviceList)) {
-        if (item.devIndex == devIndex) {
-            if (entry)
-                *entry = item;
-            return true;
-        }
-    }
-    return false;
 }
 
 bool ControlCore::isConnectedDevice(const QByteArray &devId)

@@ -11,6 +11,7 @@
 
 #include "alldata.h"
 #include "controltiming.h"
+#include "handover.h"
 
 class QThread;
 class QTimer;
@@ -41,6 +42,15 @@ public:
 
     // Whether msg follows device-link group g (also decides group frames).
     bool IsLink(const MessageCtl &msg, int g) const;
+
+    // The code and sub-kind the encoder is handed for a message of code ctl
+    // (several message codes share one device command).
+    struct CommandEncoding
+    {
+        int code;
+        int sub;
+    };
+    static CommandEncoding encodingFor(int ctl, int refer);
 
 signals:
     void sigDisposeData(SendType type, SendPack pack);
@@ -141,10 +151,9 @@ private:
     void clearOutstanding();
     void closeRecordWindow();
 
-    // Device-list access, always under the data model's lock.
+    // Device-list access, always under the data model's lock (lookups:
+    // AllData::findDevice).
     static QList<SendType> deviceListSnapshot();
-    static bool findById(const QByteArray &devId, SendType *entry = nullptr);
-    static bool findByIndex(int devIndex, SendType *entry = nullptr);
     static bool isConnectedDevice(const QByteArray &devId);
     static int linkGroupOf(int devIndex);
     static QList<int> groupMembers(int g);
@@ -152,6 +161,7 @@ private:
 
     ControlTiming m_timing;
     QThread *m_thread = nullptr;
+    HandOver m_stopped;   // set by the protocol thread's last call in shutdown()
 
     // Members of the protocol controller.
     QStringList portList;

@@ -22,7 +22,9 @@ bool validBand(int r)
 bool isPeqCode(int code)
 {
     switch (code) {
-    case 25: case 26: case 27: case 31: case 32: case 33: case 34: case 35: case 36: case 61:
+    case Ctl::EqPass: case Ctl::Band: case Ctl::BandSwitch: case Ctl::BandType: case Ctl::EqReset:
+    case Ctl::LowCutFreq: case Ctl::HighCutFreq: case Ctl::LowCutType: case Ctl::HighCutType:
+    case Ctl::ChannelCopy:
         return true;
     default:
         return false;
@@ -34,16 +36,6 @@ void copyBand(ChannelRecord &to, const ChannelRecord &from, int r)
     to.bandFreq[r] = from.bandFreq[r];
     to.bandGain[r] = from.bandGain[r];
     to.bandQ[r] = from.bandQ[r];
-}
-
-// Bands 0..14 of the same device, as AllData::copyPeqBands does for the
-// current one.
-void copyBands(ChannelRecord &to, const ChannelRecord &from)
-{
-    for (int r = 0; r < 15; ++r) {
-        copyBand(to, from, r);
-        to.bandType[r] = from.bandType[r];
-    }
 }
 
 // Cuts, EQ pass, every band slot and the band count.
@@ -83,44 +75,44 @@ void copyGate(ChannelRecord &to, const ChannelRecord &from)
 }
 
 // Fields that follow the edited channel to a linked channel of the same
-// device. Code 32 is handled by the caller (it needs the device).
+// device. EqReset is handled by the caller (it copies every band).
 void copyChannelLinkFields(int code, int r, ChannelRecord &to, const ChannelRecord &from)
 {
     switch (code) {
-    case 2: to.volume = from.volume; break;
-    case 3: to.mute = from.mute; break;
-    case 4: to.aux03 = from.aux03; break;
-    case 25: to.eqPass = from.eqPass; break;
-    case 26: case 28: case 29: case 30:
+    case Ctl::Volume: to.volume = from.volume; break;
+    case Ctl::Mute: to.mute = from.mute; break;
+    case Ctl::Aux03: to.aux03 = from.aux03; break;
+    case Ctl::EqPass: to.eqPass = from.eqPass; break;
+    case Ctl::Band: case Ctl::BandAlt28: case Ctl::BandAlt29: case Ctl::BandAlt30:
         if (validBand(r))
             copyBand(to, from, r);
         break;
-    case 27:
+    case Ctl::BandSwitch:
         if (validBand(r))
             to.bandOn[r] = from.bandOn[r];
         break;
-    case 31:
+    case Ctl::BandType:
         if (validBand(r))
             to.bandType[r] = from.bandType[r];
         break;
-    case 33: to.lowCutFreq = from.lowCutFreq; break;
-    case 34: to.highCutFreq = from.highCutFreq; break;
-    case 35: to.lowCutType = from.lowCutType; break;
-    case 36: to.highCutType = from.highCutType; break;
-    case 39: to.compOn = from.compOn; break;
-    case 40: copyCompressor(to, from); break;
-    case 41: to.gateOn = from.gateOn; break;
-    case 42:
+    case Ctl::LowCutFreq: to.lowCutFreq = from.lowCutFreq; break;
+    case Ctl::HighCutFreq: to.highCutFreq = from.highCutFreq; break;
+    case Ctl::LowCutType: to.lowCutType = from.lowCutType; break;
+    case Ctl::HighCutType: to.highCutType = from.highCutType; break;
+    case Ctl::CompressorSwitch: to.compOn = from.compOn; break;
+    case Ctl::Compressor: copyCompressor(to, from); break;
+    case Ctl::GateSwitch: to.gateOn = from.gateOn; break;
+    case Ctl::Gate:
         copyGate(to, from);
         to.gateOn = from.gateOn;
         break;
-    case 43: to.delay = from.delay; break;
-    case 45: to.aux0B = from.aux0B; break;
-    case 46: to.aux0A = from.aux0A; break;
-    case 47: to.phase = from.phase; break;
-    case 48: to.aux09 = from.aux09; break;
-    case 90: to.inputSource = from.inputSource; break;
-    case 94: to.delayOn = from.delayOn; break;
+    case Ctl::Delay: to.delay = from.delay; break;
+    case Ctl::Aux0B: to.aux0B = from.aux0B; break;
+    case Ctl::Aux0A: to.aux0A = from.aux0A; break;
+    case Ctl::Phase: to.phase = from.phase; break;
+    case Ctl::Aux09: to.aux09 = from.aux09; break;
+    case Ctl::InputSource: to.inputSource = from.inputSource; break;
+    case Ctl::DelaySwitch: to.delayOn = from.delayOn; break;
     default: break;
     }
 }
@@ -130,15 +122,15 @@ void copyChannelLinkFields(int code, int r, ChannelRecord &to, const ChannelReco
 void copyDeviceLinkFields(int code, int r, ChannelRecord &to, const ChannelRecord &from)
 {
     switch (code) {
-    case 32: case 61:
+    case Ctl::EqReset: case Ctl::ChannelCopy:
         copyPeqBlock(to, from);
         break;
-    case 40:
+    case Ctl::Compressor:
         copyCompressor(to, from);
         to.compOn = from.compOn;
         break;
-    case 42: copyGate(to, from); break;
-    case 4: case 45: case 46:
+    case Ctl::Gate: copyGate(to, from); break;
+    case Ctl::Aux03: case Ctl::Aux0B: case Ctl::Aux0A:
         break;
     default:
         copyChannelLinkFields(code, r, to, from);
@@ -152,7 +144,7 @@ void ControlCore::propagateChannelLink(const MessageCtl &msg)
     const int c = typeNumToChannel(msg.chType);
     if (!isEditableChannel(c))
         return;
-    if (msg.CTL == 60 || msg.CTL == 61 || msg.CTL == 66)
+    if (msg.CTL == Ctl::Levels || msg.CTL == Ctl::ChannelCopy || msg.CTL == Ctl::ChannelLink)
         return;
     const int device = AllData::currentDevice;
     if (!DeviceTable::validSlot(device))
@@ -167,10 +159,13 @@ void ControlCore::propagateChannelLink(const MessageCtl &msg)
         const int f = typeNumToChannel(element.ch);
         if (f == c || !isEditableChannel(f))
             continue;
-        if (msg.CTL == 32)
-            AllData::copyPeqBands(f, c);
-        else
-            copyChannelLinkFields(msg.CTL, msg.refer, record.channels[f], record.channels[c]);
+        {
+            const AllData::Lock lock;   // a view may be writing the next value
+            if (msg.CTL == Ctl::EqReset)
+                AllData::copyPeqBands(f, c);
+            else
+                copyChannelLinkFields(msg.CTL, msg.refer, record.channels[f], record.channels[c]);
+        }
         MessageCtl report = msg;
         report.chType = channelToTypeNum(f);
         emit sigDataChange(RecvTag, report);
@@ -203,8 +198,10 @@ void ControlCore::propagateDeviceLink(const MessageCtl &msg)
         if (m == msg.devIndex || !DeviceTable::validSlot(m))
             continue;
         DeviceRecord &member = AllData::deviceTable[m];
-        if (m != current)
+        if (m != current) {
+            const AllData::Lock lock;
             copyDeviceLinkFields(msg.CTL, msg.refer, member.channels[c], source);
+        }
 
         const int h = member.channels[c].linkGroup;
         if (h != 0) {
@@ -213,10 +210,13 @@ void ControlCore::propagateDeviceLink(const MessageCtl &msg)
                 const int f = typeNumToChannel(element.ch);
                 if (f == c || !isEditableChannel(f))
                     continue;
-                if (msg.CTL == 32)
-                    copyBands(member.channels[f], member.channels[c]);
-                else if (msg.CTL != 61)
-                    copyChannelLinkFields(msg.CTL, msg.refer, member.channels[f], member.channels[c]);
+                {
+                    const AllData::Lock lock;
+                    if (msg.CTL == Ctl::EqReset)
+                        AllData::copyPeqBands(member.channels[f], member.channels[c]);
+                    else if (msg.CTL != Ctl::ChannelCopy)
+                        copyChannelLinkFields(msg.CTL, msg.refer, member.channels[f], member.channels[c]);
+                }
                 MessageCtl report = msg;
                 report.chType = channelToTypeNum(f);
                 emit sigDataChange(RecvTag, report);
@@ -237,15 +237,8 @@ bool ControlCore::IsLink(const MessageCtl &msg, int g) const
     qCDebug(lcCore) << "IsLink group" << g << "mode" << mode << "code" << msg.CTL;
 
     const int code = msg.CTL;
-    if (mode == 0) {
-        switch (code) {
-        case 2: case 3: case 25: case 26: case 27: case 31: case 32: case 33: case 34: case 35:
-        case 36: case 39: case 40: case 41: case 42: case 43: case 47: case 61: case 90: case 94:
-            return true;
-        default:
-            return false;
-        }
-    }
+    if (mode == 0)
+        return Ctl::followsDeviceLink(code);
 
     QByteArray categories;
     {
@@ -262,15 +255,15 @@ bool ControlCore::IsLink(const MessageCtl &msg, int g) const
     if (isPeqCode(code))
         return either(0, 7);
     switch (code) {
-    case 3: return either(6, 12);
-    case 39: case 40: return output && has(10);
-    case 41: case 42: return input && has(3);
-    case 43: case 94: return either(2, 9);
-    case 47: return either(5, 11);
-    // "Vol" categories cover the volume itself as well as code 48.
-    case 2: case 48: return either(1, 8);
+    case Ctl::Mute: return either(6, 12);
+    case Ctl::CompressorSwitch: case Ctl::Compressor: return output && has(10);
+    case Ctl::GateSwitch: case Ctl::Gate: return input && has(3);
+    case Ctl::Delay: case Ctl::DelaySwitch: return either(2, 9);
+    case Ctl::Phase: return either(5, 11);
+    // "Vol" categories cover the volume itself as well as Aux09.
+    case Ctl::Volume: case Ctl::Aux09: return either(1, 8);
     // Only inputs have an input source.
-    case 90: return input && has(4);
+    case Ctl::InputSource: return input && has(4);
     default: return false;
     }
 }

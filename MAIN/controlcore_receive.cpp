@@ -11,13 +11,13 @@
 #include <QFile>
 #include <QTimer>
 
+#include "framelayout.h"
 #include "logging.h"
 #include "pause.h"
 
 namespace {
-const QString SerialPortKind = QStringLiteral("SERIAL_PORT");
 const QString RecvTag = QStringLiteral("RECV_DATA");
-const int IdSize = 12;
+const int IdSize = Frame::IdSize;
 const int ReadAllSize = 500;    // read-all block after F2 00
 const int MaxListedSlot = 19;   // the online flags cover slots 0..19
 
@@ -40,7 +40,7 @@ void dropShort(const char *what, const QByteArray &data)
 void ControlCore::onReadyRead(SendType type, QByteArray data)
 {
     usedIndexes.clear();
-    qCDebug(lcCore) << "测试接受数据" << data.size() << "bytes from" << type.address;
+    qCDebug(Logging::forPayload(data, lcCore)) << "测试接受数据" << data.size() << "bytes from" << type.address;
     qCDebug(lcFrames) << "payload" << data.toHex(' ');
     if (data.isEmpty())
         return;
@@ -56,45 +56,45 @@ void ControlCore::onReadyRead(SendType type, QByteArray data)
         return;
 
     const int code = AllData::typeFromWire(byteAt(data, 0));
-    const bool record = data.size() >= 2 && byteAt(data, 0) == 0xF2 && byteAt(data, 1) == 0xF3;
+    const bool record = data.size() >= 2 && byteAt(data, 0) == Wire::Block && byteAt(data, 1) == Wire::Record;
     if (!record)
         data.remove(0, 1);
 
     // A sender that is not listed (and does not announce itself) touches no
     // timer and no state.
-    const bool listed = findById(sender.devId);
-    if (listed || code == 62) {
-        if (data.size() >= 2 && byteAt(data, 0) == 0xF2 && byteAt(data, 1) != 0xF5)
+    const bool listed = AllData::findDevice(sender.devId);
+    if (listed || code == Ctl::Announcement) {
+        if (data.size() >= 2 && byteAt(data, 0) == Wire::Block && byteAt(data, 1) != Wire::Levels)
             heartbeatTimer->stop();
-        if (AllData::connected && !(data.size() >= 1 && byteAt(data, 0) == 0xFA))
+        if (AllData::connected && !(data.size() >= 1 && byteAt(data, 0) == Wire::Heartbeat))
             watchdogTimer->start(m_timing.watchdogMs);
     }
 
     switch (code) {
-    case 62:
+    case Ctl::Announcement:
         handleAnnouncement(sender);
         break;
-    case 101:
+    case Ctl::DeviceName:
         handleName(sender, data);
         break;
-    case 106:
+    case Ctl::Notification:
         handleNotification(sender);
         break;
-    case 96:
+    case Ctl::PresetName:
         if (listed)
             handleNameList(data);
         else
             qCInfo(lcCore) << "name list from unlisted device" << sender.devId.toHex() << "ignored";
         break;
-    case 5:
+    case Ctl::Block:
         handleDataReply(sender, data);
         break;
-    case 55:
+    case Ctl::Acknowledgement:
         if (!listed) {
             qCInfo(lcCore) << "acknowledgement from unlisted device" << sender.devId.toHex() << "ignored";
             break;
         }
-        if (data.size() >= 2 && byteAt(data, 0) == 0xE5 && byteAt(data, 1) == 0x7F) {
+        if (data.size() >= 2 && byteAt(data, 0) == Wire::Handshake && byteAt(data, 1) == Wire::On) {
             handleHandshakeAck(sender);
             return; // the handshake restarts the heartbeat itself
         }
@@ -128,7 +128,7 @@ void ControlCore::handleAnnouncement(const SendType &sender)
             qCWarning(lcCore) << "device list full: announcement of" << sender.devId.toHex() << "not listed";
             return;
         }
-        entry.portType = SerialPortKind;
+        entry.portType = PortKind::Serial;
         entry.address = sender.address;
         entry.devId = sender.devId;
         entry.name = QStringLiteral("Dev%1").arg(n);
@@ -137,16 +137,16 @@ void ControlCore::handleAnnouncement(const SendType &sender)
         AllData::deviceList.append(entry);
     }
     emit sigUpdateListView(entry);
-    composeSend(entry, 0xF1, 0x7F, -1, -1, -1, QByteArray());
-    composeSend(entry, 0xF5, 0x00, -1, -1, -1, QByteArray());
-    composeSend(entry, 0xFF, 0xFB, -1, -1, -1, QByteArray());
+    composeSend(entry, Wire::Acknowledgement, Wire::On, -1, -1, -1, QByteArray());
+    composeSend(entry, Wire::Levels, Wire::Off, -1, -1, -1, QByteArray());
+    composeSend(entry, Wire::Query, Wire::DeviceName, -1, -1, -1, QByteArray());
 }
 
 void ControlCore::handleName(const SendType &sender, const QByteArray &data)
 {
     qCDebug(lcCore) << "========CTL_NAME============";
     SendType entry;
-    if (!findById(sender.devId, &entry)) {
+    if (!AllData::findDevice(sender.devId, &entry)) {
         qCInfo(lcCore) << "name from unlisted device" << sender.devId.toHex() << "ignored";
         return;
     }
@@ -176,7 +176,7 @@ void ControlCore::handleName(const SendType &sender, const QByteArray &data)
 void ControlCore::handleNotification(const SendType &sender)
 {
     SendType entry;
-    if (findById(sender.devId, &entry) && DeviceTable::validSlot(entry.devIndex))
+    if (AllData::findDevice(sender.devId, &entry) && DeviceTable::validSlot(entry.devIndex))
         AllData::deviceTable[entry.devIndex].dataLoaded = 0;
 }
 
@@ -214,34 +214,34 @@ void ControlCore::handleDataReply(const SendType &sender, const QByteArray &data
         return;
     }
     switch (byteAt(data, 0)) {
-    case 0x00:
+    case 0x00:   // the read-all block
         handleFullRead(sender, data);
         break;
-    case 0xF5:
+    case Wire::Levels:
         if (data.size() < 7) {
             dropShort("level report", data);
             break;
         }
         if (isConnectedDevice(sender.devId)) {
             storeLevels(data.mid(1, 6));
-            injectDeviceMessage(RecvTag, 60, 0);
+            injectDeviceMessage(RecvTag, Ctl::Levels, 0);
         } else {
-            composeSend(sender, 0xF5, 0x00, -1, -1, -1, QByteArray());
+            composeSend(sender, Wire::Levels, Wire::Off, -1, -1, -1, QByteArray());
         }
         break;
-    case 0x04:
+    case Wire::Eq:
         handlePeqBlock(sender, data);
         break;
-    case 0xD0:
+    case Wire::FirCoeffRaw:
         handleRawCoefficients(sender, data);
         break;
-    case 0xFE:
+    case Wire::CustomFir:
         handleDecodedCoefficients(sender, data);
         break;
-    case 0xF2:
+    case Wire::Block:
         if (data.size() < 2)
             dropShort("record", data);
-        else if (byteAt(data, 1) == 0xF3)
+        else if (byteAt(data, 1) == Wire::Record)
             handleRecord(sender, data);
         break;
     default:
@@ -253,7 +253,7 @@ void ControlCore::handleFullRead(const SendType &sender, const QByteArray &data)
 {
     qCDebug(lcCore) << "获取总数据";
     SendType entry;
-    if (!findById(sender.devId, &entry)) {
+    if (!AllData::findDevice(sender.devId, &entry)) {
         qCInfo(lcCore) << "full read from unlisted device" << sender.devId.toHex() << "ignored";
         return;
     }
@@ -286,29 +286,29 @@ void ControlCore::handleFullRead(const SendType &sender, const QByteArray &data)
         qCDebug(lcCore) << "full read of slot" << slot << "is not the current device: no FIR fetch";
     }
 
-    injectDeviceMessage(RecvTag, 52, slot);
+    injectDeviceMessage(RecvTag, Ctl::FullRead, slot);
     emit ListViewIDchange(slot);
 
     if (current) {
         const TypeNumCH none{0xFF, 0x00};
         if (AllData::deviceTable[slot].channels[2].firType == 5) {
             Pause::msleep(m_timing.commandPauseMs);
-            injectMessage(QStringLiteral("SEND_UI"), 100, TypeNumCH{0x01, 0x00}, none);
+            injectMessage(QStringLiteral("SEND_UI"), Ctl::FirCoeffRequest, TypeNumCH{0x01, 0x00}, none);
         }
         if (AllData::deviceTable[slot].channels[3].firType == 5) {
             Pause::msleep(m_timing.commandPauseMs);
-            injectMessage(QStringLiteral("SEND_UI"), 100, TypeNumCH{0x01, 0x01}, none);
+            injectMessage(QStringLiteral("SEND_UI"), Ctl::FirCoeffRequest, TypeNumCH{0x01, 0x01}, none);
         }
     }
 
     emit initdata();
     AllData::deviceTable[slot].dataLoaded = 1;
-    composeSend(sender, 0xF5, 0x7F, -1, -1, -1, QByteArray());
+    composeSend(sender, Wire::Levels, Wire::On, -1, -1, -1, QByteArray());
 }
 
 void ControlCore::requestFirCoefficients(const SendType &endpoint, quint8 t, quint8 i)
 {
-    composeSend(endpoint, 0xFF, 0xD0, t, i, -1, QByteArray());
+    composeSend(endpoint, Wire::Query, Wire::FirCoeffRaw, t, i, -1, QByteArray());
 }
 
 void ControlCore::storeLevels(const QByteArray &levels)
@@ -326,7 +326,7 @@ void ControlCore::storeLevels(const QByteArray &levels)
 void ControlCore::handlePeqBlock(const SendType &sender, const QByteArray &data)
 {
     SendType entry;
-    if (!findById(sender.devId, &entry) || !DeviceTable::validSlot(entry.devIndex)) {
+    if (!AllData::findDevice(sender.devId, &entry) || !DeviceTable::validSlot(entry.devIndex)) {
         qCDebug(lcCore) << "error";
         return;
     }
@@ -380,7 +380,7 @@ void ControlCore::handleRawCoefficients(const SendType &sender, const QByteArray
         qCInfo(lcCore) << "raw coefficients: copied" << copied << "of" << count;
     // Kept in wire byte order, as the device sent them.
     std::memcpy(AllData::deviceTable[device].channels[c].firCoeffs, data.constData() + 5, size_t(copied) * 4);
-    injectDeviceMessage(RecvTag, 52, 0);
+    injectDeviceMessage(RecvTag, Ctl::FullRead, 0);
 }
 
 void ControlCore::handleDecodedCoefficients(const SendType &sender, const QByteArray &data)
@@ -456,7 +456,7 @@ void ControlCore::handleRecord(const SendType &sender, const QByteArray &data)
         return;
     }
     SendType target;
-    if (!findByIndex(AllData::syncDevice, &target)) {
+    if (!AllData::findDevice(int(AllData::syncDevice), &target)) {
         qCInfo(lcCore) << "record for unlisted sync device" << int(AllData::syncDevice) << "dropped";
         return;
     }
@@ -476,35 +476,35 @@ void ControlCore::handleAcknowledgement(const SendType &sender, const QByteArray
     const QString failure = QCoreApplication::translate("QLabel", "Failure to import data!");
 
     switch (command) {
-    case 0xF0:
-        if (status == 0x00)
+    case Wire::Connect:
+        if (status == Wire::Off)
             handleDisconnectAck(sender);
         else if (status == 0x01 && data.size() < 3)
             dropShort("connect acknowledgement", data);
-        else if (status == 0x01 && byteAt(data, 2) == 0x7F)
+        else if (status == 0x01 && byteAt(data, 2) == Wire::On)
             handleConnectAck(sender);
         break;
-    case 0x00:
-        if (status == 0x7F)
+    case Wire::DeviceSetting:   // a device setting was applied
+        if (status == Wire::On)
             sendReadAll(sender);
         break;
-    case 0xF2:
-        if (status == 0x7F && isConnectedDevice(sender.devId))
-            composeSend(sender, 0xF5, 0x7F, -1, -1, -1, QByteArray());
-        else if (status == 0x00)
+    case Wire::Block:
+        if (status == Wire::On && isConnectedDevice(sender.devId))
+            composeSend(sender, Wire::Levels, Wire::On, -1, -1, -1, QByteArray());
+        else if (status == Wire::Off)
             emit sigSetTooltip(failure);
         break;
-    case 0xF3:
-        if (status == 0x7F)
+    case Wire::Record:
+        if (status == Wire::On)
             sendReadAll(sender);
-        else if (status == 0x00)
+        else if (status == Wire::Off)
             emit sigSetTooltip(failure);
         break;
-    case 0x0C:
-        if (status == 0x7F)
-            composeSend(sender, 0xF5, 0x7F, -1, -1, -1, QByteArray());
+    case Wire::Fir:
+        if (status == Wire::On)
+            composeSend(sender, Wire::Levels, Wire::On, -1, -1, -1, QByteArray());
         break;
-    case 0xFE: {
+    case Wire::CustomFir: {
         if (data.size() < 3) {
             dropShort("FIR upload acknowledgement", data);
             break;
@@ -518,9 +518,9 @@ void ControlCore::handleAcknowledgement(const SendType &sender, const QByteArray
             qCInfo(lcCore) << "FIR upload acknowledgement for guard" << n << "ignored";
             break;
         }
-        if (byteAt(data, 2) == 0x7E)
+        if (byteAt(data, 2) == 0x7E)   // upload started
             firUploadTimers[n - 1]->start(m_timing.firGuardMs);
-        else if (byteAt(data, 2) == 0x7F)
+        else if (byteAt(data, 2) == Wire::On)
             firUploadTimers[n - 1]->stop();
         break;
     }
@@ -541,14 +541,7 @@ void ControlCore::handleConnectAck(const SendType &sender)
     AllData::connected = true;
 
     SendType entry;
-    bool found = false;
-    for (const SendType &item : deviceListSnapshot()) {
-        if (item.devId == sender.devId) {
-            entry = item;
-            found = true;
-        }
-    }
-    if (!found)
+    if (!AllData::findDevice(sender.devId, &entry))
         return;
     AllData::currentDevice = entry.devIndex;
     if (entry.state == -1 || !DeviceTable::validSlot(entry.devIndex))
@@ -560,7 +553,7 @@ void ControlCore::handleConnectAck(const SendType &sender)
     } else {
         emit initdata();
         if (isConnectedDevice(sender.devId))
-            composeSend(sender, 0xF5, 0x7F, -1, -1, -1, QByteArray());
+            composeSend(sender, Wire::Levels, Wire::On, -1, -1, -1, QByteArray());
     }
     emit DSPstate(AllData::currentDevice, 2);
 }
@@ -570,7 +563,7 @@ void ControlCore::handleDisconnectAck(const SendType &sender)
     AllData::connected = false;
     emit sigClearLevel();
     SendType entry;
-    if (findById(sender.devId, &entry))
+    if (AllData::findDevice(sender.devId, &entry))
         AllData::currentDevice = entry.devIndex;
     emit DSPstate(AllData::currentDevice, 1);
     watchdogTimer->stop();
@@ -586,23 +579,31 @@ void ControlCore::handleHandshakeAck(const SendType &sender)
         m_connectPending.clear();
         AllData::connected = true;
         SendType entry;
-        if (findById(sender.devId, &entry)) {
+        if (AllData::findDevice(sender.devId, &entry)) {
             AllData::currentDevice = entry.devIndex;
             const int slot = entry.devIndex;
             if (entry.state != -1 && DeviceTable::validSlot(slot)) {
                 if (AllData::deviceOnline[slot] == 0) {
-                    composeSend(entry, 0xF1, 0x7F, -1, -1, -1, QByteArray());
+                    composeSend(entry, Wire::Acknowledgement, Wire::On, -1, -1, -1, QByteArray());
                     Pause::msleep(m_timing.commandPauseMs);
                     const int linkAddress = AllData::deviceTable[slot].linkAddress;
                     if (linkAddress != 0)
-                        composeSend(sender, 0xE2, 0x7F, linkAddress, -1, -1, QByteArray());
+                        composeSend(sender, Wire::LinkGroup, Wire::On, linkAddress, -1, -1, QByteArray());
                 }
                 // Loaded only once the read-all block has been decoded; until
                 // then the pages have nothing new to show.
-                if (AllData::deviceTable[slot].dataLoaded == 0)
+                if (AllData::deviceTable[slot].dataLoaded == 0) {
                     sendReadAll(sender);
-                else
+                } else {
+                    // Nothing is read, so nothing else asks for the levels
+                    // or arms the watchdog: a device connected again after
+                    // another one (which turned its levels off) or after a
+                    // lost link would stay silent, or show green for good.
                     emit initdata();
+                    if (isConnectedDevice(sender.devId))
+                        composeSend(sender, Wire::Levels, Wire::On, -1, -1, -1, QByteArray());
+                    watchdogTimer->start(m_timing.watchdogMs);
+                }
                 qCDebug(lcCore) << "handshake slot" << slot;
                 emit DSPstate(slot, 2);
                 AllData::deviceOnline[slot] = 1;

@@ -4,29 +4,71 @@
 
 #include <QTimer>
 
+#include "framelayout.h"
 #include "logging.h"
 #include "pause.h"
 
 namespace {
-const QString SerialPortKind = QStringLiteral("SERIAL_PORT");
 
 // Codes handled while no device session is open.
 bool passesGate(const MessageCtl &msg)
 {
     switch (msg.CTL) {
-    case 54: case 67: case 97: case 101: case 107:
+    case Ctl::Connect: case Ctl::LinkAddress: case Ctl::DeleteDevice: case Ctl::DeviceName: case Ctl::Handshake:
         return true;
-    case 5:
-        return msg.refer == 249 || msg.refer == 136;
+    case Ctl::Block:
+        return msg.refer == BlockKind::LinkGroupBlock || msg.refer == BlockKind::ReadDevice;
     default:
         return false;
     }
 }
+
+// Ids of the online members of a device link: each has to acknowledge the
+// group frame, or it is sent to them one by one.
+QList<QByteArray> groupAckIds(const QList<int> &members)
+{
+    QList<QByteArray> ids;
+    for (int m : members) {
+        SendType device;
+        if (AllData::deviceOnline[m] != 0 && AllData::findDevice(m, &device))
+            ids.append(device.devId);
+    }
+    return ids;
+}
+
 } // namespace
+
+ControlCore::CommandEncoding ControlCore::encodingFor(int ctl, int refer)
+{
+    switch (ctl) {
+    case Ctl::EqPass:
+    case Ctl::BandSwitch:
+    case Ctl::LowCutFreq:
+    case Ctl::HighCutFreq:
+    case Ctl::LowCutType:
+    case Ctl::HighCutType:
+        return {Ctl::Band, ctl};
+    case Ctl::Band:
+    case Ctl::BandType:
+        return {Ctl::Band, Ctl::Band};
+    case Ctl::EqReset:
+        return {Ctl::EqReset, Ctl::Band};
+    case Ctl::CompressorSwitch:
+        return {Ctl::Compressor, refer};
+    case Ctl::GateSwitch:
+        return {Ctl::Gate, refer};
+    case Ctl::PresetStore:
+    case Ctl::PresetRecall:
+        return {Ctl::Preset, refer};
+    default:
+        return {ctl, refer};
+    }
+}
 
 void ControlCore::onMessageHandle(QString send, MessageCtl msg)
 {
-    qCDebug(lcCore) << "message" << send << "code" << msg.CTL << "devIndex" << msg.devIndex;
+    const Logging::Category category = msg.CTL == Ctl::Levels ? lcLevels : lcCore;
+    qCDebug(category) << "message" << send << "code" << msg.CTL << "devIndex" << msg.devIndex;
 
     if (!AllData::connected && !passesGate(msg))
         return;
@@ -39,26 +81,26 @@ void ControlCore::onMessageHandle(QString send, MessageCtl msg)
         return;
     }
 
-    if (msg.CTL == 3) {
+    if (msg.CTL == Ctl::Mute) {
         emit sigDataChange(QStringLiteral("RECV_DATA"), msg);
         sendHandle(msg);
         return;
     }
 
-    if (msg.CTL == 67) {
+    if (msg.CTL == Ctl::LinkAddress) {
         SendType endpoint;
         if (!deviceEndpoint(msg.devIndex, &endpoint))
             return;
         const int a = DeviceTable::validSlot(msg.devIndex)
             ? AllData::deviceTable[msg.devIndex].linkAddress : 0;
         if (msg.refer == 1)
-            composeSend(endpoint, 0xE2, 0x7F, a, -1, -1, QByteArray());
+            composeSend(endpoint, Wire::LinkGroup, Wire::On, a, -1, -1, QByteArray());
         else if (msg.refer == 2)
-            composeSend(endpoint, 0xE2, 0x00, a, -1, -1, QByteArray());
+            composeSend(endpoint, Wire::LinkGroup, Wire::Off, a, -1, -1, QByteArray());
         return;
     }
 
-    if (msg.CTL == 5 && msg.refer == 136) {
+    if (msg.CTL == Ctl::Block && msg.refer == BlockKind::ReadDevice) {
         SendType endpoint;
         if (!deviceEndpoint(msg.devIndex, &endpoint))
             return;
@@ -83,11 +125,11 @@ bool ControlCore::deviceEndpoint(int devIndex, SendType *endpoint)
     if (deviceListSnapshot().isEmpty())
         return false;
     SendType entry;
-    if (!findByIndex(devIndex, &entry)) {
+    if (!AllData::findDevice(devIndex, &entry)) {
         qCDebug(lcCore) << "error";
         return false;
     }
-    endpoint->portType = SerialPortKind;
+    endpoint->portType = PortKind::Serial;
     endpoint->devId = entry.devId;
     return true;
 }
@@ -106,7 +148,7 @@ void ControlCore::sendHandle(const MessageCtl &msg)
             AllData::groupSend = true;
             AllData::groupAddress = g + 1;
             qCDebug(lcCore) << "AllData::IsLink" << msg.CTL;
-        } else if (msg.CTL == 5) {
+        } else if (msg.CTL == Ctl::Block) {
             // The device-link parameter block always goes to the group.
             AllData::groupAddress = g + 1;
         } else {
@@ -116,73 +158,42 @@ void ControlCore::sendHandle(const MessageCtl &msg)
     qCDebug(lcCore) << "MainWindow::sendHandle" << msg.CTL << (AllData::groupSend ? "true" : "false");
 
     SendType endpoint;
-    findByIndex(msg.devIndex, &endpoint);
+    AllData::findDevice(msg.devIndex, &endpoint);
 
-    if (msg.CTL == 54) {
-        composeSend(endpoint, 0xF1, 0x7F, -1, -1, -1, QByteArray());
+    if (msg.CTL == Ctl::Connect) {
+        composeSend(endpoint, Wire::Acknowledgement, Wire::On, -1, -1, -1, QByteArray());
         Pause::msleep(m_timing.commandPauseMs);
     }
-    if (msg.CTL == 97 && DeviceTable::validSlot(msg.refer))
+    if (msg.CTL == Ctl::DeleteDevice && DeviceTable::validSlot(msg.refer))
         AllData::deviceTable[msg.refer].dataLoaded = 0;
 
-    int code = msg.CTL;
-    int sub = msg.refer;
-    bool encoded = true;
-    switch (msg.CTL) {
-    case 25: code = 26; sub = 25; break;
-    case 26: case 31: code = 26; sub = 26; break;
-    case 27: code = 26; sub = 27; break;
-    case 32: code = 32; sub = 26; break;
-    case 33: case 34: case 35: case 36: code = 26; sub = msg.CTL; break;
-    case 39: code = 40; break;
-    case 41: code = 42; break;
-    case 58: case 59: code = 50; break;
-    case 60: {
-        encoded = false;
+    if (msg.CTL == Ctl::Levels) {
         SendType connected;
         {
             AllData::Lock lock;
             connected = AllData::connectedDevice;
         }
-        composeSend(connected, 0xF5, msg.refer, -1, -1, -1, QByteArray());
-        break;
-    }
-    case 97:
-        encoded = false;
-        composeSend(endpoint, 0xF1, 0x00, -1, -1, -1, QByteArray());
-        break;
-    default:
-        break;
-    }
-
-    if (encoded) {
+        composeSend(connected, Wire::Levels, msg.refer, -1, -1, -1, QByteArray());
+    } else if (msg.CTL == Ctl::DeleteDevice) {
+        composeSend(endpoint, Wire::Acknowledgement, Wire::Off, -1, -1, -1, QByteArray());
+    } else {
+        const CommandEncoding encoding = encodingFor(msg.CTL, msg.refer);
         SendPack pack;
-        AllData::packCommand(pack, code, msg, sub);
+        AllData::packCommand(pack, encoding.code, msg, encoding.sub);
         if (pack.frame.isEmpty()) {
             qCWarning(lcCore) << "code" << msg.CTL << "was not encoded; nothing sent";
         } else {
-            qCDebug(lcCore) << "sendHandle code" << code << "sub" << sub;
+            qCDebug(lcCore) << "sendHandle code" << encoding.code << "sub" << encoding.sub;
             qCDebug(lcFrames) << "frame" << pack.frame.toHex(' ');
             SendType request;
-            request.portType = SerialPortKind;
+            request.portType = PortKind::Serial;
             request.address = devices.first().address;
             {
                 AllData::Lock lock;
                 request.devId = AllData::connectedDevice.devId;
             }
-            if (AllData::groupSend && g >= 0) {
-                const QList<int> members = groupMembers(g);
-                for (int m : members) {
-                    if (AllData::deviceOnline[m] == 0)
-                        continue;
-                    for (const SendType &device : devices) {
-                        if (device.devIndex == m) {
-                            request.ackIds.append(device.devId);
-                            break;
-                        }
-                    }
-                }
-            }
+            if (AllData::groupSend && g >= 0)
+                request.ackIds = groupAckIds(groupMembers(g));
             pack.needAck = true;
             pack.targets.clear();
             emit sigDisposeData(request, pack);
@@ -203,22 +214,22 @@ void ControlCore::noteRequestSent(const MessageCtl &msg)
         AllData::Lock lock;
         connectedId = AllData::connectedDevice.devId;
     }
-    if ((msg.CTL == 54 && msg.refer == 1) || msg.CTL == 107) {
+    if ((msg.CTL == Ctl::Connect && msg.refer == 1) || msg.CTL == Ctl::Handshake) {
         // A new connect: earlier connects and reads are no longer waited for.
         clearOutstanding();
         m_connectPending = connectedId;
         m_connectSince.start();
-        if (msg.CTL == 54 && !m_recordSource.isEmpty()) {
+        if (msg.CTL == Ctl::Connect && !m_recordSource.isEmpty()) {
             // Ends a synchronisation or archive import; the records asked
             // for before it are answered before its acknowledgement.
             m_recordEnding = true;
             m_recordTimer->start(m_timing.recordWindowMs);
         }
-    } else if (msg.CTL == 54) {
+    } else if (msg.CTL == Ctl::Connect) {
         clearOutstanding();
-    } else if (msg.CTL >= 102 && msg.CTL <= 104) {
+    } else if (msg.CTL >= Ctl::ArchivePreset && msg.CTL <= Ctl::ArchiveNames) {
         SendType host;
-        if (findByIndex(msg.devIndex, &host)) {
+        if (AllData::findDevice(msg.devIndex, &host)) {
             m_recordSource = host.devId;
             m_recordForExport = AllData::archiveExporting;
             m_recordEnding = false;
@@ -234,19 +245,20 @@ void ControlCore::sendReadAll(const SendType &endpoint)
         return;
     }
     m_readsPending[endpoint.devId].start();
-    composeSend(endpoint, 0xFF, 0xF2, 0x00, -1, -1, QByteArray());
+    composeSend(endpoint, Wire::Query, Wire::Block, 0x00, -1, -1, QByteArray());
 }
 
 void ControlCore::composeSend(SendType dst, int a, int b, int c, int d, int e, QByteArray text)
 {
     SendPack pack;
-    pack.needAck = b == 0xFA || b == 0xFB || b == 0xF2 || a != 0xFF;
+    pack.needAck = b == Wire::Heartbeat || b == Wire::DeviceName || b == Wire::Block || a != Wire::Query;
 
-    const bool hasId = dst.devId.size() >= 12;
+    const bool hasId = dst.devId.size() >= Frame::IdSize;
     QByteArray payload;
     if (hasId)
         payload = dst.devId;
-    qCDebug(lcCore) << "composeSend id length" << dst.devId.size();
+    const Logging::Category category = a == Wire::Heartbeat ? lcLevels : lcCore;
+    qCDebug(category) << "composeSend id length" << dst.devId.size();
 
     if (text.isEmpty()) {
         payload.append(char(a));
@@ -254,16 +266,16 @@ void ControlCore::composeSend(SendType dst, int a, int b, int c, int d, int e, Q
             if (byte != -1)
                 payload.append(char(byte));
         }
-        if (a == 0xFF && b == 0xFF)
-            payload.append(QByteArray(10, char(0xFF)));
+        if (a == Wire::Query && b == Wire::Query)
+            payload.append(QByteArray(Frame::IdSize - 2, char(0xFF)));  // the bus scan fills an address
         if (hasId) {
             AllData::Lock lock;
             for (int k = 0; k < AllData::deviceList.size(); ++k) {
                 if (AllData::deviceList.at(k).devId != dst.devId)
                     continue;
-                if (a != 0xE2)
+                if (a != Wire::LinkGroup)
                     payload.append(char(AllData::deviceList.at(k).devIndex));
-                if (a == 0xF1 && b == 0)
+                if (a == Wire::Acknowledgement && b == Wire::Off)
                     AllData::deviceList.removeAt(k);
                 break;
             }
@@ -279,7 +291,7 @@ void ControlCore::composeSend(SendType dst, int a, int b, int c, int d, int e, Q
     }
     pack.targets = {dst};
     emit sigDisposeData(dst, pack);
-    if (a == 0xF5) {
+    if (a == Wire::Levels) {
         qCDebug(lcCore) << "levels command to" << dst.portType << dst.address;
         qCDebug(lcFrames) << "frame" << pack.frame.toHex(' ');
     }

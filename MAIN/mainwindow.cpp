@@ -13,6 +13,7 @@
 #include "cpage.h"
 #include "docprogressbar.h"
 #include "firview.h"
+#include "framelayout.h"
 #include "function.h"
 #include "iniconfig.h"
 #include "linkview.h"
@@ -305,7 +306,7 @@ void MainWindow::setKeyState(bool locked)
     ui->stackedWidget_Main->setEnabled(!locked);
     keyLocked = locked;
     MessageCtl msg;
-    msg.CTL = 54;
+    msg.CTL = Ctl::Connect;
     msg.refer = locked ? 0 : 1;
     emit sigDataChange(QStringLiteral("SEND_UI"), msg);
 }
@@ -365,16 +366,16 @@ void MainWindow::onMessageHandle(QString send, MessageCtl msg)
     if (!send.contains(QLatin1String("RECV_DATA")))
         return;
     switch (msg.CTL) {
-    case 2:
-    case 3:
-    case 47:
+    case Ctl::Volume:
+    case Ctl::Mute:
+    case Ctl::Phase:
         emit sigMuteChange();
         ui->Mainpage->onMessageHandle(send, msg);
         break;
-    case 26:
-    case 52:
+    case Ctl::Band:
+    case Ctl::FullRead:
         break;
-    case 60:
+    case Ctl::Levels:
         ui->Mainpage->onSetLevelChange();
         break;
     default:
@@ -386,7 +387,7 @@ void MainWindow::onMessageHandle(QString send, MessageCtl msg)
 void MainWindow::onDeviceStatus(SendType type, QString string)
 {
     qCDebug(lcShell) << "device status" << string << type.portType << type.address;
-    if (type.portType == QLatin1String("SERIAL_PORT")
+    if (type.portType == PortKind::Serial
         && (string == QLatin1String("INIT_DONE") || string == QLatin1String("INIT_ERROR")))
         qCDebug(lcShell) << "serial port" << type.address << (string == QLatin1String("INIT_DONE") ? "opened" : "failed");
 }
@@ -396,20 +397,8 @@ void MainWindow::onDeviceTimeout(SendMesStr data)
     qCDebug(lcShell) << "request timed out, frame empty:" << data.frame.isEmpty();
     if (data.frame.isEmpty())
         return;
-    const QByteArray devId = data.frame.mid(6, 12);
     SendType entry;
-    bool found = false;
-    {
-        AllData::Lock lock;
-        for (const SendType &device : AllData::deviceList) {
-            if (device.devId == devId) {
-                entry = device;
-                found = true;
-                break;
-            }
-        }
-    }
-    if (!found)
+    if (!AllData::findDevice(Frame::address(data.frame), &entry))
         return;
     qCDebug(lcShell) << "timed-out device" << entry.devIndex;
     if (!OnlineFlags::contains(entry.devIndex))

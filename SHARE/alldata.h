@@ -10,6 +10,11 @@
 //   archiveExporting, inputLinkFlag, outputLinkFlag.
 // - deviceOnline is an OnlineFlags array: an index outside 0..19 reads 0
 //   and a write to it is dropped.
+// - A field of the device table that a stream updates (the level values of
+//   every level report) or that two threads write (dataLoaded) is an
+//   AtomicField: every read and write of it is atomic, also inside a record
+//   copy. Such a field is never "written before its message": the next
+//   report overwrites it while a page reads it.
 // - Qt containers are never read in one thread while another assigns
 //   them. deviceList, connectedDevice, selectedDevice, the byte buffers
 //   (presetBlock, firParamBytes, firCoeffBytes, customFirBytes,
@@ -19,22 +24,26 @@
 //   same time. The mutex is recursive, so a function that locks may call
 //   another one that locks; keep the locked section short and never emit
 //   a signal or wait while holding it.
-// - Plain numbers in the device table are written completely before the
-//   message that announces them is emitted; the queued connection then
-//   orders the write before the reader's access.
+// - Other plain numbers in the device table are written completely before
+//   the message that announces them is emitted; the queued connection then
+//   orders the write before the reader's access. A value written again
+//   while its earlier message may still be encoded (a burst of edits) is
+//   written under the lock, which the encoder and the link propagation
+//   hold while they read and copy values.
 
 #include <atomic>
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QMutex>
+#include <mutex>
+
 #include <QObject>
-#include <QRecursiveMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include "ctlcodes.h"
 #include "datatypes.h"
 #include "devicetable.h"
 
@@ -55,17 +64,24 @@ class AllData : public QObject
 public:
     AllData() = delete;
 
-    // Guards the shared Qt containers (see the top of this file).
+    // Guards the shared Qt containers (see the top of this file). A standard
+    // mutex, so that ThreadSanitizer sees the rule (it cannot see QMutex in
+    // an uninstrumented Qt).
     class Lock
     {
     public:
-        Lock() : m_locker(&mutex) {}
+        Lock() : m_locker(mutex) {}
         Q_DISABLE_COPY(Lock)
 
     private:
-        QMutexLocker m_locker;
+        std::lock_guard<std::recursive_mutex> m_locker;
     };
-    static QRecursiveMutex mutex;
+    static std::recursive_mutex mutex;
+
+    // The first listed device with that slot, or with that id; false when
+    // none. Takes the lock.
+    static bool findDevice(int devIndex, SendType *entry = nullptr);
+    static bool findDevice(const QByteArray &devId, SendType *entry = nullptr);
 
     // The plain function pointer the communication manager cuts with.
     using FrameCutter = bool (*)(QByteArray &buffer, QByteArray &check, QByteArray &payload, QByteArray &reply);
@@ -184,7 +200,10 @@ public:
     // false when the record is unknown, too short or names an index outside
     // the table; a refused record changes nothing.
     static bool applyRecord(QByteArray &record);
+    // Frequency, gain, Q and type of bands 0..14 (not the switches or the
+    // band count): between channels of the current device, or of any record.
     static void copyPeqBands(int to, int from);
+    static void copyPeqBands(ChannelRecord &to, const ChannelRecord &from);
     static ChannelRecord &setPeqDefaults(int channel);
 
     // Block layouts no other part uses; nothing calls them.

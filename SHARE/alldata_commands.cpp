@@ -12,11 +12,35 @@ struct WireEntry
 
 // One row per wire command byte the device knows.
 constexpr WireEntry kWireTable[] = {
-    {0x01, 2},   {0x02, 3},   {0x03, 4},   {0x04, 26},  {0x05, 40},  {0x06, 42},
-    {0x07, 43},  {0x08, 47},  {0x09, 48},  {0x0A, 46},  {0x0B, 45},  {0x0C, 79},
-    {0x20, 44},  {0x21, 7},   {0x22, 8},   {0xD4, 90},  {0xD5, 96},  {0xE3, 62},
-    {0xE4, 106}, {0xF0, 54},  {0xF1, 55},  {0xF2, 5},   {0xF3, 50},  {0xF4, 32},
-    {0xF5, 60},  {0xF6, 61},  {0xF9, 66},  {0xFB, 101}, {0xFF, 6},
+    {Wire::Volume, Ctl::Volume},
+    {Wire::Mute, Ctl::Mute},
+    {Wire::Aux03, Ctl::Aux03},
+    {Wire::Eq, Ctl::Band},
+    {Wire::Compressor, Ctl::Compressor},
+    {Wire::Gate, Ctl::Gate},
+    {Wire::Delay, Ctl::Delay},
+    {Wire::Phase, Ctl::Phase},
+    {Wire::Aux09, Ctl::Aux09},
+    {Wire::Aux0A, Ctl::Aux0A},
+    {Wire::Aux0B, Ctl::Aux0B},
+    {Wire::Fir, Ctl::FirParam},
+    {Wire::Aux20, Ctl::Aux20},
+    {Wire::Routing, Ctl::Routing},
+    {Wire::Aux22, Ctl::Aux22},
+    {Wire::InputSource, Ctl::InputSource},
+    {Wire::NameList, Ctl::PresetName},
+    {Wire::Announcement, Ctl::Announcement},
+    {Wire::Notification, Ctl::Notification},
+    {Wire::Connect, Ctl::Connect},
+    {Wire::Acknowledgement, Ctl::Acknowledgement},
+    {Wire::Block, Ctl::Block},
+    {Wire::Record, Ctl::Preset},
+    {Wire::Reset, Ctl::EqReset},
+    {Wire::Levels, Ctl::Levels},
+    {Wire::ChannelCopy, Ctl::ChannelCopy},
+    {Wire::ChannelLink, Ctl::ChannelLink},
+    {Wire::DeviceName, Ctl::DeviceName},
+    {Wire::Query, Ctl::Query},
 };
 
 } // namespace
@@ -33,12 +57,12 @@ int AllData::typeFromWire(int wire)
 
 int AllData::wireFromType(int ctl)
 {
-    if (ctl < 2 || ctl > 106)
+    if (ctl < Ctl::Volume || ctl > Ctl::Notification)
         return 0;
-    // The name request goes out as FB alone; an FB report comes in as 101.
-    if (ctl == 69)
-        return 0xFB;
-    if (ctl == 101)
+    // The name request goes out as FB alone; an FB report comes in as DeviceName.
+    if (ctl == Ctl::NameRequest)
+        return Wire::DeviceName;
+    if (ctl == Ctl::DeviceName)
         return 0;
     for (const WireEntry &e : kWireTable) {
         if (e.ctl == ctl)

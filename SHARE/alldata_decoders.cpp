@@ -146,8 +146,11 @@ void AllData::copyPeqBands(int to, int from)
     if (!DeviceTable::validSlot(slot) || to < 0 || to >= DeviceLimits::ChannelSlots || from < 0
         || from >= DeviceLimits::ChannelSlots)
         return;
-    ChannelRecord &dst = deviceTable[slot].channels[to];
-    const ChannelRecord &src = deviceTable[slot].channels[from];
+    copyPeqBands(deviceTable[slot].channels[to], deviceTable[slot].channels[from]);
+}
+
+void AllData::copyPeqBands(ChannelRecord &dst, const ChannelRecord &src)
+{
     for (int k = 0; k < 15; ++k) {
         dst.bandFreq[k] = src.bandFreq[k];
         dst.bandGain[k] = src.bandGain[k];

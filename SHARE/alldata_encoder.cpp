@@ -2,52 +2,35 @@
 // payload (address, wire command byte, data) read from the device table.
 #include "alldata.h"
 #include "bytereader.h"
+#include "framelayout.h"
 #include "logging.h"
 
 namespace {
-
-constexpr int kIdSize = 12;
-
-// Codes that follow a device link when the send path asks for the group.
-bool groupAddressed(int ctl)
-{
-    switch (ctl) {
-    case 2: case 3: case 25: case 26: case 27: case 31: case 32: case 33: case 34:
-    case 35: case 36: case 39: case 40: case 41: case 42: case 43: case 47: case 61:
-    case 90: case 94:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QByteArray groupAddressBytes()
 {
     QByteArray out;
     appendByte(out, AllData::groupAddress);
-    out.append(kIdSize - 1, char(0xFF));
+    out.append(Frame::IdSize - 1, char(0xFF));
     return out;
 }
 
 // devId of the first listed device with that slot; empty when none.
 QByteArray listedDeviceId(int devIndex)
 {
-    for (const SendType &t : AllData::deviceList) {
-        if (t.devIndex == devIndex)
-            return t.devId;
-    }
-    return QByteArray();
+    SendType entry;
+    return AllData::findDevice(devIndex, &entry) ? entry.devId : QByteArray();
 }
 
 QByteArray addressFor(int ctl, const MessageCtl &msg, int sub)
 {
-    if (AllData::groupSend && groupAddressed(ctl))
+    if (AllData::groupSend && Ctl::followsDeviceLink(ctl))
         return groupAddressBytes();
-    if (ctl == 101)
+    if (ctl == Ctl::DeviceName)
         return listedDeviceId(sub);
-    if (ctl >= 102 && ctl <= 104)
+    if (ctl >= Ctl::ArchivePreset && ctl <= Ctl::ArchiveNames)
         return listedDeviceId(msg.devIndex);
-    if (ctl == 5 && sub == 249)
+    if (ctl == Ctl::Block && sub == BlockKind::LinkGroupBlock)
         return groupAddressBytes();
     return AllData::connectedDevice.devId;
 }
@@ -58,22 +41,32 @@ void appendChannel(QByteArray &out, const TypeNumCH &ch)
     appendByte(out, ch.index);
 }
 
-// The channel of the current device a message addresses, or null (logged)
-// when the current slot or the channel lies outside the table.
-ChannelRecord *addressedChannel(const MessageCtl &msg, int ctl)
+// The current device's record, or null (logged) when the slot lies outside
+// the table.
+DeviceRecord *currentRecord(int ctl)
 {
     const int slot = AllData::currentDevice;
     if (!DeviceTable::validSlot(slot)) {
         qCWarning(lcData) << "CTL" << ctl << "not encoded: current device" << slot << "outside the table";
         return nullptr;
     }
+    return &AllData::deviceTable[slot];
+}
+
+// The channel of the current device a message addresses, or null (logged)
+// when the current slot or the channel lies outside the table.
+ChannelRecord *addressedChannel(const MessageCtl &msg, int ctl)
+{
+    DeviceRecord *device = currentRecord(ctl);
+    if (!device)
+        return nullptr;
     const int channel = typeNumToChannel(msg.chType.type, msg.chType.index);
     if (channel < 0 || channel >= DeviceLimits::ChannelSlots) {
         qCWarning(lcData) << "CTL" << ctl << "not encoded: channel" << Qt::hex << msg.chType.type
                           << msg.chType.index << "has no record";
         return nullptr;
     }
-    return &AllData::deviceTable[slot].channels[channel];
+    return &device->channels[channel];
 }
 
 bool validBand(int band, int ctl)
@@ -100,228 +93,262 @@ void appendPaddedUtf8(QByteArray &out, const QString &text, int minimum)
         out.append(minimum - bytes.size(), '\0');
 }
 
-// Data after the address; false when the message names something the
-// table does not hold (nothing is then sent).
-bool encodeBody(int ctl, const MessageCtl &msg, int sub, QByteArray &out)
+// Each family below appends the data after the address and returns false
+// when the message names something the table does not hold (nothing is then
+// sent).
+
+// One value of a channel: wire command, channel, value.
+bool encodeChannelValue(int ctl, const MessageCtl &msg, QByteArray &out)
 {
     const TypeNumCH &ch = msg.chType;
-    ChannelRecord *rec = nullptr;
-    auto needChannel = [&]() {
-        rec = addressedChannel(msg, ctl);
-        return rec != nullptr;
-    };
-    auto needDevice = [&]() -> DeviceRecord * {
-        const int slot = AllData::currentDevice;
-        if (!DeviceTable::validSlot(slot)) {
-            qCWarning(lcData) << "CTL" << ctl << "not encoded: current device" << slot << "outside the table";
-            return nullptr;
-        }
-        return &AllData::deviceTable[slot];
-    };
-
-    switch (ctl) {
-    case 2:
-        if (!needChannel())
-            return false;
-        appendByte(out, 0x01);
-        appendChannel(out, ch);
-        appendBe16(out, rec->volume);
-        return true;
-    case 3:
-        if (!needChannel())
-            return false;
-        appendByte(out, 0x02);
-        appendChannel(out, ch);
-        appendByte(out, rec->mute);
-        return true;
-    case 5:
-        appendByte(out, 0xF2);
-        switch (sub) {
-        case 5:
+    if (ctl == Ctl::Routing) {
+        if (msg.refer == 8) {   // reset the routing
+            appendByte(out, Wire::Reset);
+            appendByte(out, Wire::Routing);
             appendByte(out, 0x00);
-            out.append(AllData::presetBlock);
-            return true;
-        case 61:
-            if (!needChannel())
-                return false;
-            appendByte(out, 0xF0);
-            appendChannel(out, ch);
-            out.append(AllData::channelBlock(AllData::currentDevice, typeNumToChannel(ch.type, ch.index)));
-            return true;
-        case 79:
-            appendByte(out, 0x0C);
-            appendChannel(out, ch);
-            out.append(AllData::firParamBytes);
-            return true;
-        case 87: {
-            if (!needChannel())
-                return false;
-            appendByte(out, 0xFE);
-            appendChannel(out, ch);
-            appendByte(out, rec->firBypass ? 0x85 : 0x05);
-            appendBe16(out, AllData::firCoeffBytes.size() / 4);
-            out.append(AllData::firCoeffBytes);
             return true;
         }
-        case 249:
-            if (!validIndex(msg.devIndex, DeviceLimits::DeviceSlots, ctl, "device slot"))
-                return false;
-            appendByte(out, 0x00);
-            out.append(AllData::linkGroupBlock(msg.devIndex));
-            return true;
-        default:
-            return true;
-        }
-    case 7:
-        if (msg.refer == 8) {
-            out.append("\xF4\x21\x00", 3);
-            return true;
-        }
-        appendByte(out, 0x21);
+        appendByte(out, Wire::Routing);
         appendChannel(out, ch);
         appendChannel(out, msg.chType_2);
         appendByte(out, msg.refer);
         return true;
-    case 26: {
-        const int band = msg.refer;
-        appendByte(out, 0x04);
-        const bool readsRecord = sub == 25 || sub == 26 || sub == 27 || (sub >= 33 && sub <= 36);
-        if (readsRecord && !needChannel())
-            return false;
-        switch (sub) {
-        case 25:
-            appendByte(out, 0x01);
-            appendChannel(out, ch);
-            appendByte(out, rec->eqPass);
-            return true;
-        case 26:
-            if (!validBand(band, ctl))
-                return false;
-            appendByte(out, 0x06);
-            appendChannel(out, ch);
-            appendByte(out, band);
-            appendByte(out, rec->bandType[band]);
-            appendByte(out, rec->bandGain[band]);
-            appendByte(out, rec->bandQ[band]);
-            appendBe16(out, rec->bandFreq[band]);
-            return true;
-        case 27:
-            if (!validBand(band, ctl))
-                return false;
-            appendByte(out, 0x08);
-            appendChannel(out, ch);
-            appendByte(out, band);
-            appendByte(out, rec->bandOn[band]);
-            return true;
-        case 33:
-            appendByte(out, 0x04);
-            appendChannel(out, ch);
-            appendBe16(out, rec->lowCutFreq);
-            return true;
-        case 34:
-            appendByte(out, 0x05);
-            appendChannel(out, ch);
-            appendBe16(out, rec->highCutFreq);
-            return true;
-        case 35:
-            appendByte(out, 0x02);
-            appendChannel(out, ch);
-            appendByte(out, rec->lowCutType);
-            return true;
-        case 36:
-            appendByte(out, 0x03);
-            appendChannel(out, ch);
-            appendByte(out, rec->highCutType);
-            return true;
-        default:
-            return true;
-        }
     }
-    case 32:
-        appendByte(out, 0xF4);
-        if (sub == 26)
-            appendByte(out, 0x04);
-        appendChannel(out, ch);
-        return true;
-    case 40: {
-        appendByte(out, 0x05);
-        if (sub >= 0 && sub <= 6) {
-            if (!needChannel())
-                return false;
-            // sub-kind -> (k = sub + 1, field); sub 5 is the compressor switch.
-            const qint16 *fields[] = {&rec->compParam1, &rec->compThreshold, &rec->compRatio, &rec->compAttack,
-                                      &rec->compRelease, &rec->compOn, &rec->compParam7};
-            appendByte(out, sub + 1);
-            appendChannel(out, ch);
-            appendByte(out, *fields[sub]);
-        } else {
-            appendChannel(out, ch);
-        }
-        return true;
-    }
-    case 42: {
-        appendByte(out, 0x06);
-        if (sub >= 0 && sub <= 4) {
-            if (!needChannel())
-                return false;
-            const quint8 *fields[] = {&rec->gateOn, &rec->gateThreshold, &rec->gateAttack, &rec->gateHold,
-                                      &rec->gateRelease};
-            appendByte(out, sub + 1);
-            appendChannel(out, ch);
-            appendByte(out, *fields[sub]);
-        } else {
-            appendChannel(out, ch);
-        }
-        return true;
-    }
-    case 43:
-        if (!needChannel())
-            return false;
-        appendByte(out, 0x07);
-        appendChannel(out, ch);
-        if (ch.type == 0x01)
-            appendBe16(out, rec->delay);
-        else
-            appendByte(out, rec->delay);
-        return true;
-    case 47:
-        if (!needChannel())
-            return false;
-        appendByte(out, 0x08);
-        appendChannel(out, ch);
-        appendByte(out, rec->phase);
-        return true;
-    case 48:
-        if (!needChannel())
-            return false;
-        appendByte(out, 0x09);
-        appendChannel(out, ch);
-        appendByte(out, rec->aux09);
-        return true;
-    case 50:
-        appendByte(out, 0xF3);
-        if (msg.CTL == 58)
-            appendByte(out, 0x00);
-        else if (msg.CTL == 59)
-            appendByte(out, 0x01);
-        appendByte(out, sub);
-        return true;
-    case 54:
-        out.append("\xF0\x7F\x00\x26", 4);
-        appendByte(out, sub);
-        return true;
-    case 61:
-        appendByte(out, 0xF6);
+    if (ctl == Ctl::ChannelCopy) {
+        appendByte(out, Wire::ChannelCopy);
         appendChannel(out, msg.chType_2);
         appendByte(out, 0x01);
         appendChannel(out, ch);
         return true;
-    case 66: {
-        DeviceRecord *dev = needDevice();
-        if (!dev || !validIndex(sub, DeviceLimits::ChannelLinkLists, ctl, "channel-link list"))
+    }
+    const ChannelRecord *rec = addressedChannel(msg, ctl);
+    if (!rec)
+        return false;
+    switch (ctl) {
+    case Ctl::Volume:
+        appendByte(out, Wire::Volume);
+        appendChannel(out, ch);
+        appendBe16(out, rec->volume);
+        return true;
+    case Ctl::Mute:
+        appendByte(out, Wire::Mute);
+        appendChannel(out, ch);
+        appendByte(out, rec->mute);
+        return true;
+    case Ctl::Delay:
+        appendByte(out, Wire::Delay);
+        appendChannel(out, ch);
+        if (ch.type == 0x01)   // outputs take two bytes
+            appendBe16(out, rec->delay);
+        else
+            appendByte(out, rec->delay);
+        return true;
+    case Ctl::Phase:
+        appendByte(out, Wire::Phase);
+        appendChannel(out, ch);
+        appendByte(out, rec->phase);
+        return true;
+    case Ctl::Aux09:
+        appendByte(out, Wire::Aux09);
+        appendChannel(out, ch);
+        appendByte(out, rec->aux09);
+        return true;
+    case Ctl::InputSource:
+        appendByte(out, Wire::InputSource);
+        appendChannel(out, ch);
+        appendByte(out, rec->inputSource);
+        return true;
+    case Ctl::DelaySwitch:
+        appendByte(out, Wire::DelaySwitch);
+        appendChannel(out, ch);
+        appendByte(out, rec->delayOn);
+        return true;
+    default:
+        return true;
+    }
+}
+
+// EQ and cuts (04 and a selector), and the EQ reset.
+bool encodeEq(int ctl, const MessageCtl &msg, int sub, QByteArray &out)
+{
+    const TypeNumCH &ch = msg.chType;
+    if (ctl == Ctl::EqReset) {
+        appendByte(out, Wire::Reset);
+        if (sub == Ctl::Band)
+            appendByte(out, Wire::Eq);
+        appendChannel(out, ch);
+        return true;
+    }
+    const int band = msg.refer;
+    appendByte(out, Wire::Eq);
+    switch (sub) {
+    case Ctl::EqPass: case Ctl::Band: case Ctl::BandSwitch:
+    case Ctl::LowCutFreq: case Ctl::HighCutFreq: case Ctl::LowCutType: case Ctl::HighCutType:
+        break;
+    default:
+        return true;
+    }
+    const ChannelRecord *rec = addressedChannel(msg, ctl);
+    if (!rec)
+        return false;
+    switch (sub) {
+    case Ctl::EqPass:
+        appendByte(out, 0x01);
+        appendChannel(out, ch);
+        appendByte(out, rec->eqPass);
+        return true;
+    case Ctl::Band:
+        if (!validBand(band, ctl))
+            return false;
+        appendByte(out, 0x06);
+        appendChannel(out, ch);
+        appendByte(out, band);
+        appendByte(out, rec->bandType[band]);
+        appendByte(out, rec->bandGain[band]);
+        appendByte(out, rec->bandQ[band]);
+        appendBe16(out, rec->bandFreq[band]);
+        return true;
+    case Ctl::BandSwitch:
+        if (!validBand(band, ctl))
+            return false;
+        appendByte(out, 0x08);
+        appendChannel(out, ch);
+        appendByte(out, band);
+        appendByte(out, rec->bandOn[band]);
+        return true;
+    case Ctl::LowCutFreq:
+        appendByte(out, 0x04);
+        appendChannel(out, ch);
+        appendBe16(out, rec->lowCutFreq);
+        return true;
+    case Ctl::HighCutFreq:
+        appendByte(out, 0x05);
+        appendChannel(out, ch);
+        appendBe16(out, rec->highCutFreq);
+        return true;
+    case Ctl::LowCutType:
+        appendByte(out, 0x02);
+        appendChannel(out, ch);
+        appendByte(out, rec->lowCutType);
+        return true;
+    default:   // HighCutType
+        appendByte(out, 0x03);
+        appendChannel(out, ch);
+        appendByte(out, rec->highCutType);
+        return true;
+    }
+}
+
+// Compressor parameter: sub-kind -> (k = sub + 1, field); sub 5 is the switch.
+bool encodeCompressor(const MessageCtl &msg, int sub, QByteArray &out)
+{
+    appendByte(out, Wire::Compressor);
+    if (sub < 0 || sub > 6) {
+        appendChannel(out, msg.chType);
+        return true;
+    }
+    const ChannelRecord *rec = addressedChannel(msg, Ctl::Compressor);
+    if (!rec)
+        return false;
+    const qint16 fields[] = {rec->compParam1, rec->compThreshold, rec->compRatio, rec->compAttack,
+                             rec->compRelease, rec->compOn, rec->compParam7};
+    appendByte(out, sub + 1);
+    appendChannel(out, msg.chType);
+    appendByte(out, fields[sub]);
+    return true;
+}
+
+// Noise-gate parameter: sub-kind -> (k = sub + 1, field); sub 0 is the switch.
+bool encodeGate(const MessageCtl &msg, int sub, QByteArray &out)
+{
+    appendByte(out, Wire::Gate);
+    if (sub < 0 || sub > 4) {
+        appendChannel(out, msg.chType);
+        return true;
+    }
+    const ChannelRecord *rec = addressedChannel(msg, Ctl::Gate);
+    if (!rec)
+        return false;
+    const quint8 fields[] = {rec->gateOn, rec->gateThreshold, rec->gateAttack, rec->gateHold, rec->gateRelease};
+    appendByte(out, sub + 1);
+    appendChannel(out, msg.chType);
+    appendByte(out, fields[sub]);
+    return true;
+}
+
+// FIR parameters, bypass and the request for custom coefficients.
+bool encodeFir(int ctl, const MessageCtl &msg, int sub, QByteArray &out)
+{
+    const TypeNumCH &ch = msg.chType;
+    if (ctl == Ctl::FirCoeffRequest) {
+        appendByte(out, Wire::Query);
+        appendByte(out, Wire::Block);
+        appendByte(out, Wire::CustomFir);
+        appendChannel(out, ch);
+        return true;
+    }
+    if (ctl == Ctl::FirBypass) {
+        const ChannelRecord *rec = addressedChannel(msg, ctl);
+        if (!rec)
+            return false;
+        appendByte(out, Wire::FirBypass);
+        appendChannel(out, ch);
+        appendByte(out, rec->firBypass ? Wire::On : Wire::Off);
+        return true;
+    }
+    appendByte(out, Wire::Fir);
+    if (sub < 80 || sub > 86) {
+        appendChannel(out, ch);
+        return true;
+    }
+    const ChannelRecord *rec = addressedChannel(msg, ctl);
+    if (!rec)
+        return false;
+    // Sub-kinds 80..86 select k = 1..7.
+    appendByte(out, sub - 79);
+    appendChannel(out, ch);
+    switch (sub) {
+    case 80: appendByte(out, rec->firType); break;
+    case 81: appendBe16(out, rec->firTaps); break;
+    case 82: appendByte(out, rec->firWindow); break;
+    case 83: appendBe16(out, rec->firFreq1); break;
+    case 84: appendBe16(out, rec->firFreq2); break;
+    case 85: appendByte(out, rec->firAtten); break;
+    default: appendByte(out, rec->firParam7); break;
+    }
+    return true;
+}
+
+// Connection, channel links and the device's own settings.
+bool encodeDeviceSetting(int ctl, int sub, QByteArray &out)
+{
+    switch (ctl) {
+    case Ctl::Connect:
+        out.append("\xF0\x7F\x00\x26", 4);
+        appendByte(out, sub);
+        return true;
+    case Ctl::Handshake:
+        appendByte(out, Wire::Handshake);
+        return true;
+    case Ctl::FactoryReset:
+        appendByte(out, Wire::Reset);
+        appendByte(out, 0xFA);   // everything
+        return true;
+    case Ctl::NameRequest:
+        appendByte(out, Wire::DeviceName);
+        return true;
+    default:
+        break;
+    }
+    DeviceRecord *dev = currentRecord(ctl);
+    if (!dev)
+        return false;
+    switch (ctl) {
+    case Ctl::ChannelLink: {
+        if (!validIndex(sub, DeviceLimits::ChannelLinkLists, ctl, "channel-link list"))
             return false;
         const QList<StrDevCH> &links = dev->channelLinks[sub];
-        appendByte(out, 0xF9);
+        appendByte(out, Wire::ChannelLink);
         appendByte(out, sub);
         appendByte(out, links.size() / 2);
         if (links.size() >= 2) {
@@ -330,47 +357,8 @@ bool encodeBody(int ctl, const MessageCtl &msg, int sub, QByteArray &out)
         }
         return true;
     }
-    case 68:
-        out.append("\xF4\xFA", 2);
-        return true;
-    case 69:
-        appendByte(out, 0xFB);
-        return true;
-    case 79: {
-        appendByte(out, 0x0C);
-        if (sub >= 80 && sub <= 86 && !needChannel())
-            return false;
-        switch (sub) {
-        case 80: appendByte(out, 1); appendChannel(out, ch); appendByte(out, rec->firType); break;
-        case 81: appendByte(out, 2); appendChannel(out, ch); appendBe16(out, rec->firTaps); break;
-        case 82: appendByte(out, 3); appendChannel(out, ch); appendByte(out, rec->firWindow); break;
-        case 83: appendByte(out, 4); appendChannel(out, ch); appendBe16(out, rec->firFreq1); break;
-        case 84: appendByte(out, 5); appendChannel(out, ch); appendBe16(out, rec->firFreq2); break;
-        case 85: appendByte(out, 6); appendChannel(out, ch); appendByte(out, rec->firAtten); break;
-        case 86: appendByte(out, 7); appendChannel(out, ch); appendByte(out, rec->firParam7); break;
-        default: appendChannel(out, ch); break;
-        }
-        return true;
-    }
-    case 88:
-        if (!needChannel())
-            return false;
-        appendByte(out, 0x0D);
-        appendChannel(out, ch);
-        appendByte(out, rec->firBypass ? 0x7F : 0x00);
-        return true;
-    case 90:
-        if (!needChannel())
-            return false;
-        appendByte(out, 0xD4);
-        appendChannel(out, ch);
-        appendByte(out, rec->inputSource);
-        return true;
-    case 91: {
-        DeviceRecord *dev = needDevice();
-        if (!dev)
-            return false;
-        appendByte(out, 0x00);
+    case Ctl::DeviceSetting:
+        appendByte(out, Wire::DeviceSetting);
         appendByte(out, sub);
         switch (sub) {
         case 0: appendByte(out, dev->setting91Sub0); break;
@@ -385,78 +373,135 @@ bool encodeBody(int ctl, const MessageCtl &msg, int sub, QByteArray &out)
         default: break;
         }
         return true;
-    }
-    case 92: {
-        DeviceRecord *dev = needDevice();
-        if (!dev)
-            return false;
-        out.append("\xE3\x08", 2);
+    case Ctl::NetworkSetting:
+        appendByte(out, Wire::Announcement);
+        appendByte(out, 0x08);
         out.append(dev->netConfig);
         appendByte(out, dev->netFlag);
         return true;
-    }
-    case 93: {
-        DeviceRecord *dev = needDevice();
-        if (!dev)
-            return false;
-        appendByte(out, 0xD6);
+    default:   // SettingPair
+        appendByte(out, Wire::SettingPair);
         appendByte(out, dev->pair93[0]);
         appendByte(out, dev->pair93[1]);
         return true;
     }
-    case 94:
-        if (!needChannel())
-            return false;
-        appendByte(out, 0xD7);
-        appendChannel(out, ch);
-        appendByte(out, rec->delayOn);
+}
+
+// Whole blocks (F2 by sub-kind), presets, names and archive records.
+bool encodeRecords(int ctl, const MessageCtl &msg, int sub, QByteArray &out)
+{
+    const TypeNumCH &ch = msg.chType;
+    switch (ctl) {
+    case Ctl::Block:
+        appendByte(out, Wire::Block);
+        switch (sub) {
+        case BlockKind::PresetBlock:
+            appendByte(out, 0x00);
+            out.append(AllData::presetBlock);
+            return true;
+        case BlockKind::ChannelBlock:
+            if (!addressedChannel(msg, ctl))
+                return false;
+            appendByte(out, 0xF0);   // the bulk channel block
+            appendChannel(out, ch);
+            out.append(AllData::channelBlock(AllData::currentDevice, typeNumToChannel(ch.type, ch.index)));
+            return true;
+        case BlockKind::FirRecord:
+            appendByte(out, Wire::Fir);
+            appendChannel(out, ch);
+            out.append(AllData::firParamBytes);
+            return true;
+        case BlockKind::FirCoefficients: {
+            const ChannelRecord *rec = addressedChannel(msg, ctl);
+            if (!rec)
+                return false;
+            appendByte(out, Wire::CustomFir);
+            appendChannel(out, ch);
+            appendByte(out, rec->firBypass ? 0x85 : 0x05);   // custom type, bypass in bit 7
+            appendBe16(out, AllData::firCoeffBytes.size() / 4);
+            out.append(AllData::firCoeffBytes);
+            return true;
+        }
+        case BlockKind::LinkGroupBlock:
+            if (!validIndex(msg.devIndex, DeviceLimits::DeviceSlots, ctl, "device slot"))
+                return false;
+            appendByte(out, 0x00);
+            out.append(AllData::linkGroupBlock(msg.devIndex));
+            return true;
+        default:
+            return true;
+        }
+    case Ctl::Preset:
+        appendByte(out, Wire::Record);
+        if (msg.CTL == Ctl::PresetStore)
+            appendByte(out, 0x00);
+        else if (msg.CTL == Ctl::PresetRecall)
+            appendByte(out, 0x01);
+        appendByte(out, sub);
         return true;
-    case 96: {
-        appendByte(out, 0xDA);
+    case Ctl::PresetName: {
+        appendByte(out, Wire::PresetName);
         if (sub == -1)
             return true;
-        DeviceRecord *dev = needDevice();
+        DeviceRecord *dev = currentRecord(ctl);
         if (!dev || !validIndex(sub, DeviceLimits::PresetNames, ctl, "preset"))
             return false;
         appendByte(out, sub + 1);
         appendPaddedUtf8(out, dev->presetNames[sub], 20);
         return true;
     }
-    case 100:
-        out.append("\xFF\xF2\xFE", 3);
-        appendChannel(out, ch);
-        return true;
-    case 101:
+    case Ctl::DeviceName:
         if (!validIndex(sub, DeviceLimits::DeviceSlots, ctl, "device slot"))
             return false;
-        appendByte(out, 0xFB);
+        appendByte(out, Wire::DeviceName);
         appendByte(out, sub);
         appendPaddedUtf8(out, AllData::deviceTable[sub].deviceName, 10);
         return true;
-    case 102:
+    case Ctl::ArchivePreset:
         out.append("\xFF\xF2\xF3\x01", 4);
         appendByte(out, sub);
         return true;
-    case 103:
+    case Ctl::ArchiveFir:
         out.append("\xFF\xF2\xF3\xFE", 4);
         appendByte(out, sub);
         appendChannel(out, ch);
         return true;
-    case 104:
+    case Ctl::ArchiveNames:
         out.append("\xFF\xF2\xF3\xDA\x01\x08", 6);
         return true;
-    case 105:
+    default:   // ArchiveRecord
         if (!validIndex(sub, DeviceLimits::ArchiveRecords, ctl, "archive record"))
             return false;
-        out.append("\xF2\xF3", 2);
+        appendByte(out, Wire::Block);
+        appendByte(out, Wire::Record);
         out.append(AllData::archiveRecords[sub]);
         return true;
-    case 107:
-        appendByte(out, 0xE5);
-        return true;
+    }
+}
+
+// Data after the address, by family.
+bool encodeBody(int ctl, const MessageCtl &msg, int sub, QByteArray &out)
+{
+    switch (ctl) {
+    case Ctl::Volume: case Ctl::Mute: case Ctl::Routing: case Ctl::Delay: case Ctl::Phase:
+    case Ctl::Aux09: case Ctl::ChannelCopy: case Ctl::InputSource: case Ctl::DelaySwitch:
+        return encodeChannelValue(ctl, msg, out);
+    case Ctl::Band: case Ctl::EqReset:
+        return encodeEq(ctl, msg, sub, out);
+    case Ctl::Compressor:
+        return encodeCompressor(msg, sub, out);
+    case Ctl::Gate:
+        return encodeGate(msg, sub, out);
+    case Ctl::FirParam: case Ctl::FirBypass: case Ctl::FirCoeffRequest:
+        return encodeFir(ctl, msg, sub, out);
+    case Ctl::Connect: case Ctl::Handshake: case Ctl::ChannelLink: case Ctl::FactoryReset:
+    case Ctl::NameRequest: case Ctl::DeviceSetting: case Ctl::NetworkSetting: case Ctl::SettingPair:
+        return encodeDeviceSetting(ctl, sub, out);
+    case Ctl::Block: case Ctl::Preset: case Ctl::PresetName: case Ctl::DeviceName:
+    case Ctl::ArchivePreset: case Ctl::ArchiveFir: case Ctl::ArchiveNames: case Ctl::ArchiveRecord:
+        return encodeRecords(ctl, msg, sub, out);
     default:
-        // Not in the table: the address alone.
-        return true;
+        return true;   // not in the table: the address alone
     }
 }
 

@@ -1,29 +1,18 @@
 #include "alldata.h"
 
-#include <cstring>
-
+#include "framelayout.h"
 #include "logging.h"
 
 namespace {
 
-constexpr char RequestHead[3] = {'\xAD', '\x21', '\x56'};
-constexpr char ReplyHead[3] = {'\xFD', '\x32', '\xE2'};
-constexpr int HeadSize = 6;          // head, sequence, 16-bit length
-constexpr int MaxPayload = 0xFFFE;   // the length field holds payload + 1
-constexpr int IdSize = 12;
-
-int findHead(const QByteArray &buffer, const char (&head)[3], int from)
-{
-    if (from < 0 || buffer.size() - from < 3)
-        return -1;
-    const char *data = buffer.constData();
-    const void *hit = memmem(data + from, size_t(buffer.size() - from), head, 3);
-    return hit ? int(static_cast<const char *>(hit) - data) : -1;
-}
+using Frame::findHead;
+using Frame::ReplyHead;
+using Frame::RequestHead;
+constexpr int HeadSize = Frame::HeaderSize;
 
 int lengthAt(const QByteArray &buffer, int p)
 {
-    return (uchar(buffer.at(p + 4)) << 8) | uchar(buffer.at(p + 5));
+    return (uchar(buffer.at(p + Frame::LengthAt)) << 8) | uchar(buffer.at(p + Frame::LengthAt + 1));
 }
 
 quint8 sumOf(const char *data, int n)
@@ -36,7 +25,7 @@ quint8 sumOf(const char *data, int n)
 
 QByteArray checkBytes(quint8 sequence)
 {
-    QByteArray check(ReplyHead, 3);
+    QByteArray check = Frame::replyHead();
     check.append(char(sequence));
     return check;
 }
@@ -46,7 +35,7 @@ void frameInto(SendPack &pack, quint8 sequence, const QByteArray &payload)
     const int length = payload.size() + 1;
     QByteArray frame;
     frame.reserve(HeadSize + length);
-    frame.append(RequestHead, 3);
+    frame.append(RequestHead, Frame::HeadSize);
     frame.append(char(sequence));
     frame.append(char(length >> 8));
     frame.append(char(length));
@@ -58,7 +47,7 @@ void frameInto(SendPack &pack, quint8 sequence, const QByteArray &payload)
 
 bool fits(SendPack &pack, const QByteArray &payload)
 {
-    if (payload.size() <= MaxPayload)
+    if (payload.size() <= Frame::MaxPayload)
         return true;
     // The 16-bit length would wrap and the device would read garbage.
     qCWarning(lcData) << "payload of" << payload.size() << "bytes does not fit a frame; not sent";
@@ -75,25 +64,35 @@ void dumpCut(const QByteArray &before, const QByteArray &check, const QByteArray
                                 << "reply" << reply.toHex(' ');
 }
 
+// Not a frame dump: a line per frame lost on the line, which the request's
+// retry or the device's repetition has to make good.
+void dropBadSum(const char *kind, quint8 sequence, int length)
+{
+    qCInfo(lcData) << kind << "with sequence" << sequence << "and" << length - 1
+                   << "payload bytes has a wrong sum; dropped";
+}
+
 bool cutReply(QByteArray &buffer, int p, QByteArray &check, QByteArray &payload)
 {
     const int length = lengthAt(buffer, p);
     if (length == 0) {
-        check = buffer.mid(p, 4);
+        check = buffer.mid(p, Frame::HeadSize + 1);
         buffer.remove(p, HeadSize);
         return true;
     }
     if (buffer.size() - (p + HeadSize) < length) {
-        if (findHead(buffer, ReplyHead, p + 3) >= 0) {
-            buffer.remove(p, 3);  // a stale head in front of a newer reply
+        if (findHead(buffer, ReplyHead, p + Frame::HeadSize) >= 0) {
+            buffer.remove(p, Frame::HeadSize);  // a stale head in front of a newer reply
             return true;
         }
         return false;
     }
     const char *data = buffer.constData() + p + HeadSize;
     if (sumOf(data, length - 1) == quint8(data[length - 1])) {
-        check = buffer.mid(p, 4);
+        check = buffer.mid(p, Frame::HeadSize + 1);
         payload = QByteArray(data, length - 1);
+    } else {
+        dropBadSum("reply", quint8(buffer.at(p + Frame::SequenceAt)), length);
     }
     buffer.remove(p, HeadSize + length);
     return true;
@@ -104,29 +103,30 @@ bool cutDeviceFrame(QByteArray &buffer, QByteArray &payload, QByteArray &reply)
     const int p = findHead(buffer, RequestHead, 0);
     if (p < 0 || buffer.size() - p < HeadSize)
         return false;
-    const quint8 sequence = quint8(buffer.at(p + 3));
+    const quint8 sequence = quint8(buffer.at(p + Frame::SequenceAt));
     const int length = lengthAt(buffer, p);
     if (length == 0) {
         buffer.remove(p, HeadSize);
         return true;
     }
     if (buffer.size() - (p + HeadSize) < length) {
-        if (findHead(buffer, RequestHead, p + 3) >= 0) {
-            buffer.remove(p, 3);
+        if (findHead(buffer, RequestHead, p + Frame::HeadSize) >= 0) {
+            buffer.remove(p, Frame::HeadSize);
             return true;
         }
         return false;
     }
     const char *data = buffer.constData() + p + HeadSize;
     if (sumOf(data, length - 1) != quint8(data[length - 1])) {
+        dropBadSum("device frame", sequence, length);
         buffer.remove(p, HeadSize + length);
         return true;
     }
     if (sequence != 0) {
         // The id is the twelve bytes behind the head, fewer at the buffer's end.
-        const int idSize = qMin(IdSize, buffer.size() - (p + HeadSize));
+        const int idSize = qMin(Frame::IdSize, buffer.size() - (p + HeadSize));
         reply.reserve(HeadSize + idSize + 2);
-        reply.append(ReplyHead, 3);
+        reply.append(ReplyHead, Frame::HeadSize);
         reply.append(char(sequence));
         reply.append(char((idSize + 2) >> 8));
         reply.append(char(idSize + 2));

@@ -25,7 +25,7 @@ SendType AllData::selectedDevice;
 QByteArray AllData::archiveRecords[DeviceLimits::ArchiveRecords];
 QStringList AllData::unlinkedDevices;
 
-QRecursiveMutex AllData::mutex;
+std::recursive_mutex AllData::mutex;
 
 std::atomic<int> AllData::currentDevice{0};
 std::atomic<int> AllData::syncDevice{0};
@@ -50,10 +50,34 @@ quint8 AllData::statusBytes[4] = {};
 
 namespace {
 
+template<typename Match>
+bool findListed(Match match, SendType *entry)
+{
+    const AllData::Lock lock;
+    for (const SendType &item : qAsConst(AllData::deviceList)) {
+        if (match(item)) {
+            if (entry)
+                *entry = item;
+            return true;
+        }
+    }
+    return false;
+}
+
 const qint32 inputStartFreqs[15] = {50, 100, 155, 300, 512, 1000, 2000, 4000, 8429, 14660, 22, 24, 26, 28, 30};
 const qint32 outputStartFreqs[15] = {50, 80, 100, 150, 400, 600, 1000, 2000, 4000, 6200, 9000, 12000, 16000, 18000, 20000};
 
 } // namespace
+
+bool AllData::findDevice(int devIndex, SendType *entry)
+{
+    return findListed([devIndex](const SendType &item) { return item.devIndex == devIndex; }, entry);
+}
+
+bool AllData::findDevice(const QByteArray &devId, SendType *entry)
+{
+    return findListed([&devId](const SendType &item) { return item.devId == devId; }, entry);
+}
 
 void AllData::applyStartValues(DeviceRecord &record)
 {

@@ -69,6 +69,15 @@ bool operator==(const SendType &a, const SendType &b);
 inline bool operator!=(const SendType &a, const SendType &b) { return !(a == b); }
 uint qHash(const SendType &type, uint seed = 0);
 
+// The port-kind tags of SendType::portType, which also name the transports.
+namespace PortKind {
+inline const QString Serial = QStringLiteral("SERIAL_PORT");
+inline const QString UdpSocket = QStringLiteral("UDPSOCKET_PORT");
+inline const QString UdpBroadcast = QStringLiteral("UDPBROADSOCKET_PORT");
+inline const QString Usb = QStringLiteral("USB_PORT");
+inline const QString UsbUpdate = QStringLiteral("USB_UPDATE");
+} // namespace PortKind
+
 // One framed request; the frame builder fills frame and check.
 struct SendPack
 {

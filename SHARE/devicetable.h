@@ -29,6 +29,33 @@ constexpr int CustomFirBuffers = 8;    // 0 OUT 1, 1 OUT 2
 constexpr int ArchiveRecords = 100;
 } // namespace DeviceLimits
 
+// A record field that one thread writes while another reads it (a stream of
+// reports, or writers in two threads): every read and write is atomic, and a
+// copy of the record copies the value atomically too.
+template<typename T>
+class AtomicField
+{
+public:
+    AtomicField(T value = T()) : m_value(value) {}
+    AtomicField(const AtomicField &other) : m_value(other.load()) {}
+    AtomicField &operator=(const AtomicField &other)
+    {
+        store(other.load());
+        return *this;
+    }
+    AtomicField &operator=(T value)
+    {
+        store(value);
+        return *this;
+    }
+    operator T() const { return load(); }
+    T load() const { return m_value.load(std::memory_order_relaxed); }
+    void store(T value) { m_value.store(value, std::memory_order_relaxed); }
+
+private:
+    std::atomic<T> m_value;
+};
+
 // Parameters of one channel, as integer codes (see the value-code helpers
 // of AllData). Only plain numbers: a record is copied as a whole when
 // channels are linked.
@@ -94,8 +121,9 @@ struct ChannelRecord
     quint8 firCoeffPresent = 0;
     float firCoeffs[DeviceLimits::FirCoeffs] = {};
     quint8 firBypass = 0;
-    qint32 level = 0;
-    qint32 level2 = 0;
+    // The meters, rewritten by every level report.
+    AtomicField<qint32> level = 0;
+    AtomicField<qint32> level2 = 0;
 };
 
 struct DeviceRecord
@@ -114,7 +142,7 @@ struct DeviceRecord
     quint8 setting91Sub5a = 0;
     quint8 setting91Sub4 = 0;
     quint8 setting91Sub5b = 0;
-    quint8 dataLoaded = 0;
+    AtomicField<quint8> dataLoaded = 0;  // set by the protocol, cleared by the window too
     QString presetNames[DeviceLimits::PresetNames];
     quint8 inputsLinked = 0;
     quint8 outputsLinked = 0;

@@ -18,10 +18,10 @@ void archiveImportTick(QByteArray &archiveData, int &recordIndex, QTimer *timer,
     if (empty) {
         timer->stop();
         progress->hide();
-        send(54, 1);
+        send(Ctl::Connect, 1);
         return;
     }
-    send(105, i);
+    send(Ctl::ArchiveRecord, i);
     progress->setValue(i * 10 + 10);
     recordIndex = i + 1;
     // The table has 100 entries: a longer package ends with its 100th record.

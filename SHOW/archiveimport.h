@@ -9,9 +9,10 @@ class DocProgressbar;
 class QTimer;
 
 // One tick of an archive import: sends AllData::archiveRecords[recordIndex]
-// (code 105) and cuts the next record from archiveData; at the first empty
-// record, or past the last entry of the table, it stops the timer, hides
-// the progress window and asks the device to reconnect (code 54, refer 1).
+// (Ctl::ArchiveRecord) and cuts the next record from archiveData; at the
+// first empty record, or past the last entry of the table, it stops the
+// timer, hides the progress window and asks the device to reconnect
+// (Ctl::Connect, refer 1).
 // send(CTL, refer) emits the page's message.
 void archiveImportTick(QByteArray &archiveData, int &recordIndex, QTimer *timer, DocProgressbar *progress,
                        const std::function<void(int, int)> &send);

@@ -9,6 +9,7 @@
 #include "logging.h"
 #include "password.h"
 #include "upgrade.h"
+#include "viewmessage.h"
 
 namespace {
 const QString linkOnStyle = QStringLiteral(
@@ -95,13 +96,7 @@ QPushButton *ButtonView::linkButton(int which) const
 
 void ButtonView::sendSignal(int CTL, TypeNumCH chType, TypeNumCH chType_2, int refer)
 {
-    MessageCtl msg;
-    msg.CTL = CTL;
-    msg.chType = chType;
-    msg.chType_2 = chType_2;
-    msg.refer = refer;
-    msg.devIndex = AllData::currentDevice;
-    emit sigDataChange(QStringLiteral("SEND_UI_BUTTON"), msg);
+    emit sigDataChange(QStringLiteral("SEND_UI_BUTTON"), currentDeviceMessage(CTL, chType, chType_2, refer));
 }
 
 void ButtonView::onMessageHandle(QString send, MessageCtl msg)
@@ -197,7 +192,7 @@ void ButtonView::toggleRoute(int n)
     const bool on = !routeState[n];
     buttons[n]->setStyleSheet(on ? routeOnStyle : routeOffStyle);
     routeState[n] = on;
-    sendSignal(7, channelToTypeNum(routes[n].input), channelToTypeNum(routes[n].output), on ? 1 : 0);
+    sendSignal(Ctl::Routing, channelToTypeNum(routes[n].input), channelToTypeNum(routes[n].output), on ? 1 : 0);
     if (DeviceRecord *record = currentRecord())
         routeField(*record, n) = on ? 1 : 0;
 }
@@ -254,7 +249,7 @@ void ButtonView::toggleLink(int pair)
                 emit updataLink_OUT();
         }
     }
-    sendSignal(66, TypeNumCH(), TypeNumCH(), pair);
+    sendSignal(Ctl::ChannelLink, TypeNumCH(), TypeNumCH(), pair);
 }
 
 void ButtonView::on_inABBTN_clicked()

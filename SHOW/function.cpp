@@ -11,6 +11,7 @@
 #include "logging.h"
 #include "password.h"
 #include "upgrade.h"
+#include "viewmessage.h"
 
 Function::Function(QWidget *parent) : QWidget(parent), ui(new Ui::Function)
 {
@@ -104,11 +105,5 @@ void Function::on_pushButton_Lock_clicked()
 
 void Function::sendSignal(int CTL, TypeNumCH chType, TypeNumCH chType_2, int refer)
 {
-    MessageCtl msg;
-    msg.CTL = CTL;
-    msg.chType = chType;
-    msg.chType_2 = chType_2;
-    msg.refer = refer;
-    msg.devIndex = AllData::currentDevice;
-    emit sigDataChange(QStringLiteral("SEND_UI_BUTTON"), msg);
+    emit sigDataChange(QStringLiteral("SEND_UI_BUTTON"), currentDeviceMessage(CTL, chType, chType_2, refer));
 }

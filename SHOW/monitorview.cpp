@@ -111,9 +111,9 @@ void Monitorpage::onMessageHandle(QString send, MessageCtl msg)
     if (channel < 0 || channel > 3)
         return;
     switch (msg.CTL) {
-    case 2: showVolume(channel); break;
-    case 3: showMute(channel); break;
-    case 47: showPhase(channel); break;
+    case Ctl::Volume: showVolume(channel); break;
+    case Ctl::Mute: showMute(channel); break;
+    case Ctl::Phase: showPhase(channel); break;
     default: break;
     }
 }
@@ -122,7 +122,7 @@ void Monitorpage::onSetLevelChange()
 {
     for (int ch = 0; ch < 4; ++ch) {
         const ChannelRecord &record = channelRecord(ch);
-        const int level = ch >= 2 ? qMax(record.level, record.level2) : record.level;
+        const int level = ch >= 2 ? qMax<int>(record.level, record.level2) : int(record.level);
         strips[ch].level->setValue(qBound(0, level, 100));
     }
 }

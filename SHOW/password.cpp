@@ -6,6 +6,7 @@
 #include "edgeresize.h"
 #include "iniconfig.h"
 #include "msgbox.h"
+#include "viewmessage.h"
 
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
@@ -68,10 +69,7 @@ void Password::setKeyState(bool state)
 
 void Password::sendSignal(int code)
 {
-    MessageCtl msg;
-    msg.CTL = qint16(code);
-    msg.devIndex = AllData::currentDevice;
-    emit sigDataChange(QStringLiteral("UI_DEVICE"), msg);
+    emit sigDataChange(QStringLiteral("UI_DEVICE"), currentDeviceMessage(code));
 }
 
 void Password::translateUI()

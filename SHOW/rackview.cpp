@@ -5,21 +5,7 @@
 
 #include "docprogressbar.h"
 #include "logging.h"
-
-namespace {
-// Looks a device up in the device list by its slot.
-bool findDevice(int devIndex, SendType *entry)
-{
-    AllData::Lock lock;
-    for (const SendType &device : AllData::deviceList) {
-        if (device.devIndex == devIndex) {
-            *entry = device;
-            return true;
-        }
-    }
-    return false;
-}
-} // namespace
+#include "viewmessage.h"
 
 RackView::RackView(QWidget *parent) : QWidget(parent), ui(new Ui::RackView)
 {
@@ -109,8 +95,7 @@ void RackView::changeListName_get(int DevID)
 void RackView::setDeviceState(int devIndex, int state)
 {
     qCDebug(lcRack) << "device" << devIndex << "state" << state;
-    SendType entry;
-    if (!findDevice(devIndex, &entry))
+    if (!AllData::findDevice(devIndex))
         return;
     const int id = deviceItemId(devIndex);
     if (id >= 0)
@@ -148,7 +133,7 @@ void RackView::onDelDev()
         AllData::deviceTable[info.devIndex].dataLoaded = 0;
     ui->treeView->treeModel()->removeRow(index.row(), index.parent());
     emit DelLinkDev(info.name);
-    sendSignal(97, TypeNumCH(), info.devIndex);
+    sendSignal(Ctl::DeleteDevice, TypeNumCH(), info.devIndex);
 }
 
 void RackView::SwitchItem(QString OldGroup, QString NewGroup, QString DevName)
@@ -173,7 +158,7 @@ void RackView::onCurrentIndexChange(QModelIndex current)
     if (!index.isValid())
         return;
     SendType entry;
-    if (findDevice(DTreeView::record(index).devIndex, &entry)) {
+    if (AllData::findDevice(DTreeView::record(index).devIndex, &entry)) {
         AllData::Lock lock;
         AllData::selectedDevice = entry;
     }
@@ -203,7 +188,7 @@ void RackView::on_pushButton_Clear_clicked()
     }
     emit sigSetTooltip(QCoreApplication::translate("QLabel", "Clearing"));
     if (AllData::connected)
-        sendSignal(54, TypeNumCH(), 0);
+        sendSignal(Ctl::Connect, TypeNumCH(), 0);
     QStandardItemModel *model = ui->treeView->treeModel();
     for (int g = 0; g < model->rowCount(); ++g)
         model->item(g)->removeRows(0, model->item(g)->rowCount());
@@ -231,7 +216,7 @@ void RackView::onTreeMenuConnect()
         return;
     const STR_TREE_VIEW_INFO info = DTreeView::record(index);
     SendType entry;
-    if (!findDevice(info.devIndex, &entry))
+    if (!AllData::findDevice(info.devIndex, &entry))
         return;
     {
         AllData::Lock lock;
@@ -239,15 +224,13 @@ void RackView::onTreeMenuConnect()
     }
     AllData::currentDevice = entry.devIndex;
     qCDebug(lcRack) << "connect row" << index.row() << entry.devId.toHex();
-    sendSignal(107, TypeNumCH(), 1);
+    sendSignal(Ctl::Handshake, TypeNumCH(), 1);
 }
 
 void RackView::sendSignal(int CTL, TypeNumCH chType, int refer)
 {
-    MessageCtl msg;
-    msg.CTL = CTL;
-    msg.chType = chType;
-    msg.refer = refer;
-    msg.devIndex = CTL == 97 ? refer : int(AllData::currentDevice);
+    MessageCtl msg = currentDeviceMessage(CTL, chType, TypeNumCH(), refer);
+    if (CTL == Ctl::DeleteDevice)
+        msg.devIndex = refer;   // the deleted device, not the current one
     emit sigDataChange(QStringLiteral("SEND_UI"), msg);
 }

@@ -1,7 +1,6 @@
 #include "communicationexecute.h"
 
 #include <QMetaObject>
-#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 
@@ -11,6 +10,7 @@
 #include "communicationserialport.h"
 #include "communicationsocket.h"
 #include "communicationudpbroadcast.h"
+#include "framelayout.h"
 #include "hlsenddatahandle.h"
 #include "logging.h"
 #include "pause.h"
@@ -18,29 +18,11 @@
 
 namespace {
 
-const QString kSerialPort = QStringLiteral("SERIAL_PORT");
-const QString kUdpSocketPort = QStringLiteral("UDPSOCKET_PORT");
-const QString kUdpBroadcastPort = QStringLiteral("UDPBROADSOCKET_PORT");
-const QString kUsbPort = QStringLiteral("USB_PORT");
-const QByteArray kRequestHead = QByteArrayLiteral("\xAD\x21\x56");
-const QByteArray kReplyHead = QByteArrayLiteral("\xFD\x32\xE2");
 constexpr int kTransmissions = 3;
 constexpr int kGroupAckWaitMs = 2000;
 constexpr int kGroupResendWaitMs = 1000;
 constexpr int kGroupResendGapMs = 100;
 constexpr int kBaudRate = 115200;
-
-// First position of either frame head at or after `from`, -1 for none.
-int firstHead(const QByteArray &buffer, int from = 0)
-{
-    const int a = buffer.indexOf(kRequestHead, from);
-    const int b = buffer.indexOf(kReplyHead, from);
-    if (a < 0)
-        return b;
-    if (b < 0)
-        return a;
-    return qMin(a, b);
-}
 
 template<typename Transport>
 void closeAndDelete(Transport *&transport)
@@ -64,7 +46,8 @@ void PendingWrite::set(const SendMesStr &data, quint8 n)
         retries = 0;
     // The frame itself only with the frames category on: one dump per request
     // would flood the log while levels stream.
-    qCDebug(lcComm) << "测试数据" << message.frame.size() << "bytes" << message.type.portType << message.timeoutMs;
+    qCDebug(Logging::forFrame(message.frame, lcComm))
+        << "测试数据" << message.frame.size() << "bytes" << message.type.portType << message.timeoutMs;
     qCDebug(lcFrames) << "测试数据" << message.frame.toHex(' ') << message.check.toHex(' ');
 }
 
@@ -84,7 +67,8 @@ bool PendingWrite::isReply(const QByteArray &check) const
 
 void PendingWrite::removeTarget(const SendType &type)
 {
-    qCDebug(lcComm) << "reply from" << type.portType << type.address << "target index" << message.targets.indexOf(type);
+    qCDebug(Logging::forFrame(message.frame, lcComm))
+        << "reply from" << type.portType << type.address << "target index" << message.targets.indexOf(type);
     message.targets.removeAll(type);
 }
 
@@ -132,11 +116,13 @@ void CommunicationExecute::shutdown()
         manager->Close();
         manager->linkTimer->stop();
         manager->connTimer->stop();
+        manager->m_closed.done();
     };
     if (QThread::currentThread() == manager->m_thread)
         closeAll();
     else
         QMetaObject::invokeMethod(manager, closeAll, Qt::BlockingQueuedConnection);
+    manager->m_closed.taken();
     manager->m_thread->quit();
     if (QThread::currentThread() != manager->m_thread)
         manager->m_thread->wait();
@@ -146,7 +132,7 @@ void CommunicationExecute::shutdown()
 
 SendMesStr CommunicationExecute::takeNext(bool *taken)
 {
-    QMutexLocker locker(&SendQueue::sendQueueMutex);
+    const std::lock_guard<std::mutex> locker(SendQueue::sendQueueMutex);
     if (taken)
         *taken = !SendQueue::sendQueue.isEmpty();
     if (SendQueue::sendQueue.isEmpty())
@@ -157,7 +143,7 @@ SendMesStr CommunicationExecute::takeNext(bool *taken)
 
 void CommunicationExecute::clearQueue()
 {
-    QMutexLocker locker(&SendQueue::sendQueueMutex);
+    const std::lock_guard<std::mutex> locker(SendQueue::sendQueueMutex);
     SendQueue::sendQueue.clear();
     SendQueue::sendQueueKeys.clear();
 }
@@ -166,10 +152,10 @@ void CommunicationExecute::dropQueuedFor(const QByteArray &frame)
 {
     // Every serial request shares one endpoint; the address in the frame
     // tells the devices apart.
-    const QByteArray address = frame.mid(6, 12);
-    QMutexLocker locker(&SendQueue::sendQueueMutex);
+    const QByteArray address = Frame::address(frame);
+    const std::lock_guard<std::mutex> locker(SendQueue::sendQueueMutex);
     for (int i = SendQueue::sendQueue.size() - 1; i >= 0; --i) {
-        if (SendQueue::sendQueue.at(i).frame.mid(6, 12) == address) {
+        if (Frame::address(SendQueue::sendQueue.at(i).frame) == address) {
             SendQueue::sendQueue.removeAt(i);
             SendQueue::sendQueueKeys.removeAt(i);
         }
@@ -180,7 +166,7 @@ void CommunicationExecute::dropQueuedFor(const QByteArray &frame)
 
 void CommunicationExecute::onUpdateWrite(int num)
 {
-    qCDebug(lcComm) << "准备发送数据" << num;
+    Q_UNUSED(num)
     if (pending.inFlight)
         return;   // the reply (or the last wait) of the request in flight releases the next
     startNext();
@@ -193,6 +179,7 @@ void CommunicationExecute::startNext()
         const SendMesStr next = takeNext(&taken);
         if (!taken)
             return;
+        qCDebug(Logging::forFrame(next.frame, lcComm)) << "准备发送数据" << next.frame.size() << "bytes";
         qCDebug(lcFrames) << "准备发送数据3" << next.frame.toHex(' ');
         pending.set(next, kTransmissions);
         SendMesStr message;
@@ -206,7 +193,7 @@ void CommunicationExecute::startNext()
 
 bool CommunicationExecute::sendMessage(const SendMesStr &data)
 {
-    qCDebug(lcComm) << "检查延时1" << data.timeoutMs;
+    qCDebug(Logging::forFrame(data.frame, lcComm)) << "检查延时1" << data.timeoutMs;
     if (quint32(data.timeoutMs) <= 10)
         return false;
     dispatchMessage(data);
@@ -238,7 +225,7 @@ void CommunicationExecute::dispatchMessage(const SendMesStr &data)
     if (data.frame.isEmpty())
         return;
     const QString &kind = data.type.portType;
-    if (kind == kSerialPort) {
+    if (kind == PortKind::Serial) {
         if (!serialPort)
             return;
         qCDebug(lcFrames) << "serial write" << data.frame.toHex(' ');
@@ -253,15 +240,15 @@ void CommunicationExecute::dispatchMessage(const SendMesStr &data)
             ackList = data.type.ackIds;
             linkTimer->start(kGroupAckWaitMs);
         }
-    } else if (kind == kUdpSocketPort) {
+    } else if (kind == PortKind::UdpSocket) {
         if (!udpSocket)
             onUdpSocketInit();
         udpSocket->write(data.type, data.frame);
-    } else if (kind == kUdpBroadcastPort) {
+    } else if (kind == PortKind::UdpBroadcast) {
         if (!udpBroadcast)
             onUdpBroadcastSocketInit();
         udpBroadcast->write(data.frame);
-    } else if (kind == kUsbPort) {
+    } else if (kind == PortKind::Usb) {
         if (usb)
             usb->request(data.frame);
     }
@@ -287,8 +274,7 @@ void CommunicationExecute::onTimeoutRewrite()
 void CommunicationExecute::onTimeoutRewrite_Link()
 {
     qCDebug(lcComm) << "1111";
-    const QByteArray &frame = linkMessage.frame;
-    const QByteArray tail = frame.size() > 19 ? frame.mid(18, frame.size() - 19) : QByteArray();
+    const QByteArray tail = Frame::commandAndData(linkMessage.frame);
     const QList<QByteArray> missing = ackList;
     for (const QByteArray &id : missing) {
         SendPack pack;
@@ -314,7 +300,7 @@ QString CommunicationExecute::endpointKey(const SendType &type)
 
 void CommunicationExecute::trimBuffer(QByteArray &buffer)
 {
-    const int head = firstHead(buffer);
+    const int head = Frame::firstHead(buffer);
     if (head > 0) {
         buffer.remove(0, head);   // nothing in front of a head can start a frame
         return;
@@ -323,7 +309,7 @@ void CommunicationExecute::trimBuffer(QByteArray &buffer)
         return;
     // No head: keep only a tail that may still grow into one.
     int keep = 0;
-    for (const QByteArray &h : {kRequestHead, kReplyHead}) {
+    for (const QByteArray &h : {Frame::requestHead(), Frame::replyHead()}) {
         if (buffer.endsWith(h.left(2)))
             keep = qMax(keep, 2);
         else if (buffer.endsWith(h.left(1)))
@@ -389,7 +375,7 @@ void CommunicationExecute::onReadData(SendType type, QByteArray data)
         if (buffer.size() <= kRxBufferCap)
             break;
         // Stuck behind a head whose frame can never complete: skip it.
-        const int next = firstHead(buffer, 1);
+        const int next = Frame::firstHead(buffer, 1);
         qCWarning(lcComm) << "receive buffer over its cap, dropping" << (next < 0 ? buffer.size() : next) << "bytes";
         buffer = next < 0 ? QByteArray() : buffer.mid(next);
     }
@@ -404,16 +390,16 @@ void CommunicationExecute::onReadData(SendType type, QByteArray data)
 void CommunicationExecute::onDeviceInit(QString Port, int Rate)
 {
     if (!serialPort) {
-        serialPort = new CommunicationSerialPort(kSerialPort);
+        serialPort = new CommunicationSerialPort(PortKind::Serial);
         connect(serialPort, &CommunicationSerialPort::sigReadyRead, this, &CommunicationExecute::onReadData);
         connect(serialPort, &CommunicationSerialPort::sigCommunicationError, this,
                 &CommunicationExecute::sigDeviceStatus);
         connect(serialPort, &CommunicationSerialPort::sigPortLost, this, &CommunicationExecute::onSerialPortLost);
     } else if (!serialPort->address().isEmpty()) {
-        rxBuffers.remove(kSerialPort + QLatin1Char(':') + serialPort->address());
+        rxBuffers.remove(PortKind::Serial + QLatin1Char(':') + serialPort->address());
     }
     SendType endpoint;
-    endpoint.portType = kSerialPort;
+    endpoint.portType = PortKind::Serial;
     endpoint.address = Port;
     rxBuffers.remove(endpointKey(endpoint));
     const bool opened = serialPort->init(Port, Rate);
@@ -429,7 +415,7 @@ void CommunicationExecute::onSerialPortLost(SendType type)
 void CommunicationExecute::SerialError(QSerialPort::SerialPortError error)
 {
     SendType type;
-    type.portType = kSerialPort;
+    type.portType = PortKind::Serial;
     emit sigDeviceStatus(type, QStringLiteral("SERIAL_ERROR:%1").arg(int(error)));
 }
 
@@ -442,7 +428,7 @@ void CommunicationExecute::timeDetectionConnStatus()
 void CommunicationExecute::onUdpSocketInit()
 {
     if (!udpSocket) {
-        udpSocket = new CommunicationSocket(kUdpSocketPort);
+        udpSocket = new CommunicationSocket(PortKind::UdpSocket);
         connect(udpSocket, &CommunicationSocket::sigReadyRead, this, &CommunicationExecute::onReadData);
         connect(udpSocket, &CommunicationSocket::sigCommunicationError, this,
                 &CommunicationExecute::onUdpSocketError);
@@ -459,7 +445,7 @@ void CommunicationExecute::onUdpSocketError(SendType type, QString error)
 void CommunicationExecute::onUdpBroadcastSocketInit()
 {
     if (!udpBroadcast) {
-        udpBroadcast = new CommunicationUdpBroadcast(kUdpBroadcastPort);
+        udpBroadcast = new CommunicationUdpBroadcast(PortKind::UdpBroadcast);
         connect(udpBroadcast, &CommunicationUdpBroadcast::sigReadyRead, this, &CommunicationExecute::onReadData);
     }
     udpBroadcast->init();
@@ -486,7 +472,7 @@ void CommunicationExecute::onUsbInit()
 {
     if (usb)
         return;
-    usb = new usbconnect(kUsbPort);
+    usb = new usbconnect(PortKind::Usb);
     connect(usb, &usbconnect::sigReadyRead, this, &CommunicationExecute::onReadData);
     usb->CommunicationInit();
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "datatypes.h"
+#include "handover.h"
 
 class QThread;
 class QTimer;
@@ -133,6 +134,7 @@ private:
     usbconnect *usb = nullptr;
     QTimer *connTimer = nullptr;
     QThread *m_thread = nullptr;   // kept only to stop it at the end
+    HandOver m_closed;             // set by the thread's last call in shutdown()
 };
 
 #endif // COMMUNICATIONEXECUTE_H

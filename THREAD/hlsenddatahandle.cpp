@@ -2,22 +2,21 @@
 
 #include <QThread>
 
+#include "alldata.h"
 #include "communicationexecute.h"
+#include "framelayout.h"
 #include "logging.h"
 
 namespace SendQueue {
 
 QList<SendMesStr> sendQueue;
 QList<QByteArray> sendQueueKeys;
-QMutex sendQueueMutex;
+std::mutex sendQueueMutex;
 
 namespace {
 
-// Frame positions: 0-2 head, 3 sequence, 4-5 length, 6-17 address,
-// 18 command, 19.. data, last byte the sum.
-constexpr int kAddress = 6;
-constexpr int kAddressSize = 12;
-constexpr int kCommand = 18;
+constexpr int kCommand = Frame::CommandAt;
+constexpr int kSelector = Frame::DataAt;   // the byte after the command
 
 quint8 byteAt(const QByteArray &frame, int i)
 {
@@ -28,16 +27,18 @@ quint8 byteAt(const QByteArray &frame, int i)
 
 int timeoutFor(const QByteArray &frame)
 {
-    if (frame.size() <= 17)
+    if (frame.size() < kCommand)
         return 1000;
     const quint8 command = byteAt(frame, kCommand);
-    if ((command == 0xF0 || command == 0xF1) && byteAt(frame, 19) == 0x7F)
+    if ((command == Wire::Connect || command == Wire::Acknowledgement) && byteAt(frame, kSelector) == Wire::On)
         return 1000;
-    if (command == 0xE5)
+    if (command == Wire::Handshake)
         return 400;
-    if (command == 0xFA)
+    if (command == Wire::Heartbeat)
         return 300;
-    if (byteAt(frame, 6) == 0xFF && byteAt(frame, 7) == 0xFF && byteAt(frame, 8) == 0xFF)
+    // The bus scan: FF where the address stands.
+    const int address = Frame::AddressAt;
+    if (byteAt(frame, address) == 0xFF && byteAt(frame, address + 1) == 0xFF && byteAt(frame, address + 2) == 0xFF)
         return 500;
     return 1000;
 }
@@ -45,58 +46,58 @@ int timeoutFor(const QByteArray &frame)
 QByteArray keyFor(const QByteArray &frame)
 {
     // A frame without a command byte has nothing to compare.
-    if (frame.size() < kCommand + 2)
+    if (frame.size() < kSelector + 1)
         return {};
     const quint8 command = byteAt(frame, kCommand);
-    const quint8 sub = byteAt(frame, 19);
-    if (command == 0xF0 || command == 0xFA || command == 0xFF
-        || (command == 0xF2 && byteAt(frame, 17) == 0xD0))
+    const quint8 sub = byteAt(frame, kSelector);
+    if (command == Wire::Connect || command == Wire::Heartbeat || command == Wire::Query
+        || (command == Wire::Block && byteAt(frame, kCommand - 1) == Wire::FirCoeffRaw))
         return {};
     // Whole records and blocks never replace one another: the preset block,
     // archive and synchronisation records, FIR coefficients.
-    if (command == 0xF2 && (sub == 0x00 || sub == 0xF3 || sub == 0xFE))
+    if (command == Wire::Block && (sub == 0x00 || sub == Wire::Record || sub == Wire::CustomFir))
         return {};
-    if (command == 0xFE)
+    if (command == Wire::CustomFir)
         return {};
 
     int identity;   // bytes after the command byte that name the parameter
     switch (command) {
-    case 0x04:      // sub-kind, type, index, and the band for bands
+    case Wire::Eq:              // selector, type, index, and the band for bands
         identity = (sub == 0x06 || sub == 0x08) ? 4 : 3;
         break;
-    case 0x05:
-    case 0x06:
-    case 0x0C:      // selector, type, index
-    case 0xF2:      // channel block and FIR record: sub-kind, type, index
-    case 0xF4:      // F4 04 t i, F4 21 00, F4 FA
+    case Wire::Compressor:
+    case Wire::Gate:
+    case Wire::Fir:             // selector, type, index
+    case Wire::Block:           // channel block and FIR record: sub-kind, type, index
+    case Wire::Reset:           // F4 04 t i, F4 21 00, F4 FA
         identity = 3;
         break;
-    case 0x21:      // both channels
+    case Wire::Routing:         // both channels
         identity = 4;
         break;
-    case 0xF6:      // channel copy: both channels
+    case Wire::ChannelCopy:     // both channels
         identity = 5;
         break;
-    case 0xE5:
-    case 0xD6:      // the two bytes are values
-    case 0xE2:      // join (7F) or leave (00) the device-link group
-    case 0xF5:      // level reports on (7F) or off (00)
+    case Wire::Handshake:
+    case Wire::SettingPair:     // the two bytes are values
+    case Wire::LinkGroup:       // join (7F) or leave (00) the device-link group
+    case Wire::Levels:          // level reports on (7F) or off (00)
         identity = 0;
         break;
-    case 0x00:      // device setting: sub-kind
-    case 0xE3:      // network settings: sub-kind
-    case 0xDA:      // preset name: preset number
-    case 0xFB:      // device name: slot
-    case 0xF9:      // channel link: group
+    case Wire::DeviceSetting:   // sub-kind
+    case Wire::Announcement:    // network settings: sub-kind
+    case Wire::PresetName:      // preset number
+    case Wire::DeviceName:      // slot
+    case Wire::ChannelLink:     // group
         identity = 1;
         break;
-    default:        // channel type and index, or two bytes of the command
+    default:                    // channel type and index, or two bytes of the command
         identity = 2;
         break;
     }
     // Never into the sum byte.
     const int end = qMin(kCommand + 1 + identity, frame.size() - 1);
-    return frame.mid(kAddress, kAddressSize) + frame.mid(kCommand, end - kCommand);
+    return Frame::address(frame) + frame.mid(kCommand, end - kCommand);
 }
 
 } // namespace SendQueue
@@ -143,7 +144,7 @@ void HLSendDatahandle::onDisposeData(SendType type, SendPack pack)
     message.targets = pack.targets;
     message.needAck = pack.needAck;
     message.timeoutMs = timeoutFor(pack.frame);
-    qCDebug(lcComm) << "needAck" << (pack.needAck ? "true" : "false");
+    qCDebug(Logging::forFrame(pack.frame, lcComm)) << "needAck" << (pack.needAck ? "true" : "false");
     if (!message.needAck) {
         emit sigDeviceWrite(message);
         return;
@@ -156,7 +157,7 @@ void HLSendDatahandle::queueRequest(const SendMesStr &message)
 {
     const QByteArray key = keyFor(message.frame);
     {
-        QMutexLocker locker(&sendQueueMutex);
+        const std::lock_guard<std::mutex> locker(sendQueueMutex);
         const int found = key.isEmpty() ? -1 : sendQueueKeys.indexOf(key);
         if (found >= 0) {
             sendQueue[found] = message;   // newest value, oldest place in line
@@ -169,7 +170,7 @@ void HLSendDatahandle::queueRequest(const SendMesStr &message)
             for (const QByteArray &queued : qAsConst(sendQueueKeys))
                 qCDebug(lcFrames) << "queued key" << queued.toHex(' ');
         }
-        qCDebug(lcComm) << "replaced" << found << "queued" << sendQueue.size();
+        qCDebug(Logging::forFrame(message.frame, lcComm)) << "replaced" << found << "queued" << sendQueue.size();
     }
     // Emitted without the mutex, so a direct connection can never deadlock.
     emit sigUpdateWrite(0);

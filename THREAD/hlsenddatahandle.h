@@ -1,9 +1,10 @@
 #ifndef HLSENDDATAHANDLE_H
 #define HLSENDDATAHANDLE_H
 
+#include <mutex>
+
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 
 #include "datatypes.h"
@@ -11,13 +12,14 @@
 class QThread;
 
 // The queue between the protocol controller and the communication manager.
-// Both lists change together and only with sendQueueMutex held; the
+// Both lists change together and only with sendQueueMutex held (a standard
+// mutex, visible to ThreadSanitizer); the
 // communication manager takes from the front (CommunicationExecute::takeNext,
 // clearQueue, dropQueuedFor).
 namespace SendQueue {
 extern QList<SendMesStr> sendQueue;
 extern QList<QByteArray> sendQueueKeys;   // index-parallel; empty key: never replaced
-extern QMutex sendQueueMutex;
+extern std::mutex sendQueueMutex;
 
 // Reply time-out of a frame in milliseconds.
 int timeoutFor(const QByteArray &frame);

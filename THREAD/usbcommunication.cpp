@@ -77,9 +77,11 @@ void usbcommunication::stopThread()
             pollTimer = nullptr;
             moveToThread(owner);
             workerThread->quit();
+            m_handedBack.done();
         },
         Qt::QueuedConnection);
     workerThread->wait();
+    m_handedBack.taken();
     delete workerThread;
     workerThread = nullptr;
 }
@@ -170,12 +172,12 @@ void usbcommunication::onTimeOut()
     if (!report.isEmpty()) {
         SendType endpoint;
         endpoint.portType = portName;
-        if (portName == QLatin1String("USB_PORT")) {
+        if (portName == PortKind::Usb) {
             qCDebug(lcFrames) << "usb input:" << report.toHex(' ');
             const QByteArray data = UsbReport::filterInput(report);
             qCDebug(lcFrames) << "usb input passed:" << data.toHex(' ');
             emit sigReadyRead(endpoint, data);
-        } else if (portName == QLatin1String("USB_UPDATE")) {
+        } else if (portName == PortKind::UsbUpdate) {
             emit sigUpdate(endpoint, report);
         }
     }

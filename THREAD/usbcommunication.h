@@ -1,6 +1,7 @@
 #ifndef USBCOMMUNICATION_H
 #define USBCOMMUNICATION_H
 
+#include "handover.h"
 #include "hidbackend.h"
 #include "rncommunicationbase.h"
 
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<HidBackend> hid;
     QTimer *pollTimer = nullptr;
     QThread *workerThread = nullptr;
+    HandOver m_handedBack;   // set by the thread's last call in stopThread()
 };
 
 // The facade the communication manager owns: lives in the communication

@@ -73,8 +73,9 @@ public:
     // The main window's sigDataChange relay and its Scan relay.
     void sendMessage(const QString &tag, const MessageCtl &msg)
     {
-        QMetaObject::invokeMethod(m_core, [core = m_core, tag, msg] { core->onMessageHandle(tag, msg); },
-                                  Qt::QueuedConnection);
+        // As a queued signal delivers it: the arguments are copied by type.
+        QMetaObject::invokeMethod(m_core, "onMessageHandle", Qt::QueuedConnection, Q_ARG(QString, tag),
+                                  Q_ARG(MessageCtl, msg));
     }
     void send(int ctl, int refer, TypeNumCH ch, int devIndex, const QString &tag = QStringLiteral("SEND_UI"))
     {
@@ -87,8 +88,8 @@ public:
     }
     void scan()
     {
-        QMetaObject::invokeMethod(m_core, [core = m_core] { core->onUdpConnect(QStringLiteral("COM")); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_core, "onUdpConnect", Qt::QueuedConnection,
+                                  Q_ARG(QString, QStringLiteral("COM")));
     }
 
     // The rack's connect: remembers the device, then sends code 107.

@@ -29,6 +29,14 @@ struct SimFrame
     int command() const { return bytes.size() > 18 ? quint8(bytes.at(18)) : -1; }
 };
 
+// One preset slot of a simulated device, as "slots" prints it.
+struct SimSlot
+{
+    QByteArray name;             // 20 bytes, zero-padded
+    QByteArray block;            // 500 bytes in the read-all layout
+    QByteArray coefficients[2];  // OUT 1, OUT 2: 32-bit big-endian values
+};
+
 class SimDevice
 {
 public:
@@ -105,6 +113,40 @@ public:
         if (!command(QStringLiteral("state %1").arg(device)))
             return {};
         return m_state;
+    }
+
+    // The eight preset slots of a device (empty when it names none).
+    QList<SimSlot> presetSlots(int device = 0)
+    {
+        QList<SimSlot> out;
+        if (!command(QStringLiteral("slots %1").arg(device)))
+            return out;
+        for (const QString &answer : qAsConst(m_answers)) {
+            const QStringList words = answer.split(QLatin1Char(' '));
+            if (words.size() != 7 || words.at(0) != QLatin1String("SLOT"))
+                continue;
+            auto bytes = [&words](int k) { return QByteArray::fromHex(words.at(k).toLatin1()); };
+            SimSlot slot;
+            slot.name = bytes(3);
+            slot.block = bytes(4);
+            slot.coefficients[0] = bytes(5);
+            slot.coefficients[1] = bytes(6);
+            out.append(slot);
+        }
+        return out;
+    }
+
+    // The device-link group a device has joined (0: none), -1 when it names none.
+    int linkGroup(int device = 0)
+    {
+        if (!command(QStringLiteral("groupof %1").arg(device)))
+            return -1;
+        for (const QString &answer : qAsConst(m_answers)) {
+            const QStringList words = answer.split(QLatin1Char(' '));
+            if (words.size() == 3 && words.at(0) == QLatin1String("GROUP"))
+                return words.at(2).toInt();
+        }
+        return -1;
     }
 
     // Frames received so far; run the event loop (QTRY_*, spy.wait) to update.

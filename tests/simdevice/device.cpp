@@ -1,5 +1,6 @@
 #include "device.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sim {
@@ -18,6 +19,14 @@ int channelOf(uint8_t type, uint8_t index)
     if (index > 1 || type > 1)
         return -1;
     return type * 2 + index;
+}
+
+int outputOf(int type, int index)
+{
+    if (type < 0 || index < 0)
+        return -1;
+    const int ch = channelOf(uint8_t(type), uint8_t(index));
+    return ch >= 2 ? ch - 2 : -1;
 }
 
 Bytes withId(const Device &device, std::initializer_list<uint8_t> tail)
@@ -65,6 +74,7 @@ Device::Device(const Bytes &deviceId, const std::string &name) : id(deviceId)
     id.resize(kIdSize, 0);
     setDefaults(block);
     setName(name);
+    setPresetDefaults();
 }
 
 void Device::setName(const std::string &name)
@@ -101,8 +111,10 @@ void Device::setCustomFir(int out, int n)
 void Device::resetToFactory()
 {
     const std::string keep = name();
+    const Bytes names(block.begin() + long(kPresetNames), block.end());
     setDefaults(block);
     setName(keep);
+    std::copy(names.begin(), names.end(), block.begin() + long(kPresetNames));
 }
 
 } // namespace sim

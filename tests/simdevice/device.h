@@ -20,8 +20,11 @@ namespace layout {
 
 // Start of each channel's part of the read-all block: IN A, IN B, OUT 1, OUT 2.
 constexpr size_t kChannelBase[4] = {0, 53, 106, 211};
+constexpr size_t kSettingsSize = 316;    // the four channel parts, what a preset keeps
 constexpr size_t kCurrentPreset = 316;
 constexpr size_t kLanguage = 317;
+constexpr size_t kInputsLinked = 318;
+constexpr size_t kOutputsLinked = 320;
 constexpr size_t kName = 323;
 constexpr size_t kNameSize = 10;
 constexpr size_t kPresetNames = 340;
@@ -47,6 +50,18 @@ constexpr size_t kFirFreq1 = 96, kFirFreq2 = 98, kFirTaps = 100, kFirWindow = 10
 
 } // namespace layout
 
+constexpr int kPresetCount = 8;           // preset slots 1..8
+constexpr size_t kMaxCoefficients = 4096; // the most a coefficient set holds
+
+// One preset slot: a parameter block in the read-all layout and the custom
+// FIR coefficients of OUT 1 and OUT 2 (32-bit big-endian each). The names of
+// the presets stay in the device's block (layout::kPresetNames).
+struct PresetSlot
+{
+    Bytes block;
+    std::array<Bytes, 2> coefficients;
+};
+
 struct Device
 {
     Bytes id;                  // 12 bytes
@@ -61,6 +76,9 @@ struct Device
     // Custom FIR coefficients of OUT 1 and OUT 2, 32-bit big-endian each,
     // answered to FF F2 FE t i.
     std::array<Bytes, 2> customFir;
+    // Slots 1..8 at 0..7 (records.cpp's stores, presets.cpp's defaults).
+    std::array<PresetSlot, kPresetCount> presets;
+    int refusals = 0;          // preset commands, blocks and records still to refuse
 
     Device(const Bytes &id, const std::string &name);
     void setName(const std::string &name);
@@ -68,8 +86,12 @@ struct Device
     // Gives output `out` (0 OUT 1, 1 OUT 2) n custom coefficients and the
     // custom FIR type.
     void setCustomFir(int out, int n);
-    // The factory image: every channel at its defaults, the name kept.
+    // The factory image: every channel at its defaults, the name and the
+    // preset names kept.
     void resetToFactory();
+    // presets.cpp: slots and preset names derived from the id, so that two
+    // devices differ in every slot.
+    void setPresetDefaults();
 };
 
 void put8(Bytes &block, size_t at, uint8_t v);
@@ -77,6 +99,9 @@ void put16(Bytes &block, size_t at, unsigned v);
 
 // Slot 0..3 of a channel address (type, index), -1 for anything else.
 int channelOf(uint8_t type, uint8_t index);
+// Output 0 (OUT 1) or 1 (OUT 2) of a channel address, -1 for anything else
+// (an input, or a byte missing: -1).
+int outputOf(int type, int index);
 
 // The device's id followed by `tail`: the start of every device payload.
 Bytes withId(const Device &device, std::initializer_list<uint8_t> tail);

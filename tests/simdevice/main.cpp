@@ -29,13 +29,18 @@
 //   IMAGE <length> <hex>        the image of a completed upload
 //   OK <command>, ERR <text>    answers on the control channel
 //   STATE <dev> <hex>           answer to "state"
+//   SLOT <dev> <n> <name> <block> <out1> <out2>
+//                               answer to "slots", one line per preset slot
+//                               (hex; "-" for no coefficients)
+//   GROUP <dev> <g>             answer to "groupof"
 //   HELP <command> <text>       answer to "help", one line per command
 //
 // Control channel: one command per line on standard input; "help" lists
 // them. drop, corrupt, silent, split, noise, noiseprefix, pace, delay, frame,
 // send, close and quit act on the line; announce, state, set, group, absent
-// and fir on a device's state; levels on its level reports; loader-* and
-// reboot on the boot loader.
+// and fir on a device's state; levels on its level reports; slots, slotfill,
+// slotput, refuse and groupof on its preset slots, refusals and link group;
+// loader-* and reboot on the boot loader.
 //
 // Where each concern lives (extend it there; a new concern gets a file):
 //   frames.h/.cpp        bytes, hex, heads, building and cutting frames
@@ -44,8 +49,12 @@
 //                        handlers of requests.h, in order:
 //   session.cpp            connect, handshake, heartbeat, accept, levels on/off,
 //                          link groups; announcement and level-report payloads
-//   records.cpp            reads (FF: read-all block, name, coefficients) and
-//                          record writes (F2 00)
+//   records.cpp            reads (FF: read-all block, name, coefficients),
+//                          the preset slots (F3 store and recall), the
+//                          archive's read-backs and records (FF F2 F3, F2 F3;
+//                          layouts in protocol.h) and record writes (F2 00)
+//   recordblock.cpp        the preset-file records of an F2 00 block
+//   presets.cpp          the preset slots' defaults, derived from the id
 //   parameters.cpp         parameter writes: other F2 blocks, every single
 //                          parameter command
 //   simulator.h          the line: devices, output faults, control channel
@@ -56,6 +65,7 @@
 //                        in a ControlTable of its own:
 //   control_line.cpp       the line's commands
 //   control_devices.cpp    the devices' state commands
+//   control_records.cpp    the preset slots' commands
 //   levels.cpp             level reports and the "levels" command
 //   bootloader.h/.cpp    the boot loader: a start command 99 55 38 00 takes
 //                        the line from the device frames (io.cpp hands it

@@ -49,7 +49,7 @@ Outcome handle(Device &d, const Bytes &payload, uint8_t sequence)
 
     if (addressing == Addressing::Group) {
         // Every member applies a group frame and acknowledges it with its id alone.
-        if (applyParameter(d, cmd, data))
+        if (applyGroupRecords(d, cmd, data) || applyParameter(d, cmd, data))
             d.writes.push_back(payload);
         if (sequence != 0)
             out.answer.push_back(d.id);

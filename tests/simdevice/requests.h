@@ -31,8 +31,9 @@ struct Request
 // delete, level reports on and off, device-link groups.
 bool handleSession(Request &request);
 
-// records.cpp: the read-all block, name and coefficient reads (FF ...), and
-// the record writes (F2 00: preset block).
+// records.cpp: the read-all block, name and coefficient reads (FF ...), the
+// preset slots (F3), the archive's read-backs and records (FF F2 F3, F2 F3)
+// and the record writes (F2 00: preset block).
 bool handleRecords(Request &request);
 
 // parameters.cpp: the other bulk writes (F2 F0 channel block, F2 0C FIR

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "alldata.h"
@@ -56,12 +57,12 @@ public:
         connect(manager, &CommunicationExecute::sigWriteTimeout, this,
                 [this](const SendMesStr &m) { timeouts << m; });
         m_direct << connect(manager, &CommunicationExecute::sigReadyRead, [this](const SendType &, const QByteArray &) {
-            QMutexLocker a(&mutex);
-            QMutexLocker b(&SendQueue::sendQueueMutex);
+            const std::lock_guard<std::mutex> a(mutex);
+            const std::lock_guard<std::mutex> b(SendQueue::sendQueueMutex);
             queuedAtPayload << SendQueue::sendQueue.size();
         });
         m_direct << connect(manager, &CommunicationExecute::sigWriteTimeout, [this](const SendMesStr &) {
-            QMutexLocker a(&mutex);
+            const std::lock_guard<std::mutex> a(mutex);
             timeoutNs << monotonicNs();
         });
     }
@@ -84,7 +85,7 @@ public:
     QList<QByteArray> payloads;
     QList<QPair<QString, QString>> statuses;
     QList<SendMesStr> timeouts;
-    QMutex mutex;
+    std::mutex mutex;
     QList<int> queuedAtPayload;   // queue length when each payload was emitted
     QList<qint64> timeoutNs;
 
@@ -116,7 +117,7 @@ public:
     static QList<qint64> times(const QByteArray &frame)
     {
         const QString text = QLatin1Char('"') + QString::fromLatin1(frame.toHex(' ')) + QLatin1Char('"');
-        QMutexLocker locker(&s_mutex);
+        const std::lock_guard<std::mutex> locker(s_mutex);
         QList<qint64> out;
         for (const auto &w : qAsConst(s_writes))
             if (w.second == text)
@@ -127,7 +128,7 @@ public:
 private:
     static void clear()
     {
-        QMutexLocker locker(&s_mutex);
+        const std::lock_guard<std::mutex> locker(s_mutex);
         s_writes.clear();
     }
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -140,12 +141,12 @@ private:
         if (!message.startsWith(prefix))
             return;   // other dumps stay quiet, as they are by default
         const qint64 now = monotonicNs();
-        QMutexLocker locker(&s_mutex);
+        const std::lock_guard<std::mutex> locker(s_mutex);
         s_writes << qMakePair(now, message.mid(prefix.size()));
     }
 
     static inline QtMessageHandler s_previous = nullptr;
-    static inline QMutex s_mutex;
+    static inline std::mutex s_mutex;
     static inline QList<QPair<qint64, QString>> s_writes;
 };
 
@@ -246,7 +247,7 @@ private slots:
             QVERIFY(got.first().ns >= reply);
         }
         // The next request was taken before the reply's payload was passed on.
-        QMutexLocker locker(&rec.mutex);
+        const std::lock_guard<std::mutex> locker(rec.mutex);
         QCOMPARE(rec.queuedAtPayload, QList<int>({1, 0, 0}));
         QVERIFY(rec.timeouts.isEmpty());
     }
@@ -296,7 +297,7 @@ private slots:
             QVERIFY2(gap < wait + 400 * 1000000LL, qPrintable(QString("gap %1 ms").arg(gap / 1e6)));
         }
         {
-            QMutexLocker locker(&rec.mutex);
+            const std::lock_guard<std::mutex> locker(rec.mutex);
             const qint64 reported = rec.timeoutNs.first() - writes.first();
             QVERIFY2(reported >= 3 * wait - rounding, qPrintable(QString("report after %1 ms").arg(reported / 1e6)));
         }
@@ -346,7 +347,7 @@ private slots:
         QCOMPARE(rec.timeouts.first().frame, a.frame);
         const QList<qint64> cWrites = WriteLog::times(c.frame);
         QCOMPARE(cWrites.size(), 1);
-        QMutexLocker locker(&rec.mutex);
+        const std::lock_guard<std::mutex> locker(rec.mutex);
         QVERIFY(cWrites.first() >= rec.timeoutNs.first());
     }
 
@@ -534,7 +535,7 @@ private slots:
         QTRY_COMPARE(framesOf(sim, a.frame).size(), 1);
         QMetaObject::invokeMethod(manager, "Close", Qt::BlockingQueuedConnection);
         {
-            QMutexLocker locker(&SendQueue::sendQueueMutex);
+            const std::lock_guard<std::mutex> locker(SendQueue::sendQueueMutex);
             QVERIFY(SendQueue::sendQueue.isEmpty());
         }
         const SendMesStr c = request(id + hex("08010001"), 150);

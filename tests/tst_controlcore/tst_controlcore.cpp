@@ -982,6 +982,43 @@ private slots:
         QCOMPARE(!rec->requests.isEmpty(), sent);
     }
 
+    // Several message codes share one device command: the code and sub-kind
+    // the encoder is handed.
+    void messageCodesMapToDeviceCommands_data()
+    {
+        QTest::addColumn<int>("ctl");
+        QTest::addColumn<int>("refer");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("sub");
+        QTest::newRow("EQ pass") << int(Ctl::EqPass) << 0 << int(Ctl::Band) << int(Ctl::EqPass);
+        QTest::newRow("band values") << int(Ctl::Band) << 4 << int(Ctl::Band) << int(Ctl::Band);
+        QTest::newRow("band type, as band values") << int(Ctl::BandType) << 4 << int(Ctl::Band) << int(Ctl::Band);
+        QTest::newRow("band switch") << int(Ctl::BandSwitch) << 4 << int(Ctl::Band) << int(Ctl::BandSwitch);
+        QTest::newRow("EQ reset") << int(Ctl::EqReset) << 0 << int(Ctl::EqReset) << int(Ctl::Band);
+        QTest::newRow("low cut frequency") << int(Ctl::LowCutFreq) << 0 << int(Ctl::Band) << int(Ctl::LowCutFreq);
+        QTest::newRow("high cut frequency") << int(Ctl::HighCutFreq) << 0 << int(Ctl::Band) << int(Ctl::HighCutFreq);
+        QTest::newRow("low cut type") << int(Ctl::LowCutType) << 0 << int(Ctl::Band) << int(Ctl::LowCutType);
+        QTest::newRow("high cut type") << int(Ctl::HighCutType) << 0 << int(Ctl::Band) << int(Ctl::HighCutType);
+        QTest::newRow("compressor switch") << int(Ctl::CompressorSwitch) << 5 << int(Ctl::Compressor) << 5;
+        QTest::newRow("compressor") << int(Ctl::Compressor) << 2 << int(Ctl::Compressor) << 2;
+        QTest::newRow("gate switch") << int(Ctl::GateSwitch) << 0 << int(Ctl::Gate) << 0;
+        QTest::newRow("preset store") << int(Ctl::PresetStore) << 3 << int(Ctl::Preset) << 3;
+        QTest::newRow("preset recall") << int(Ctl::PresetRecall) << 8 << int(Ctl::Preset) << 8;
+        QTest::newRow("device name") << int(Ctl::DeviceName) << 2 << int(Ctl::DeviceName) << 2;
+        QTest::newRow("volume") << int(Ctl::Volume) << 0 << int(Ctl::Volume) << 0;
+        QTest::newRow("connect") << int(Ctl::Connect) << 1 << int(Ctl::Connect) << 1;
+    }
+    void messageCodesMapToDeviceCommands()
+    {
+        QFETCH(int, ctl);
+        QFETCH(int, refer);
+        QFETCH(int, code);
+        QFETCH(int, sub);
+        const ControlCore::CommandEncoding encoding = ControlCore::encodingFor(ctl, refer);
+        QCOMPARE(encoding.code, code);
+        QCOMPARE(encoding.sub, sub);
+    }
+
     void editsGoToTheConnectedDevice()
     {
         start();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "alldata.h"
 #include "controlcore.h"
@@ -282,6 +283,97 @@ private slots:
         QCOMPARE(window->initdata, 1);
     }
 
+    // Connecting again to a device whose image is loaded reads nothing; it
+    // still has to send levels and be watched, also after a lost link.
+    void reconnectedDeviceStreamsLevels_data()
+    {
+        QTest::addColumn<bool>("loseSecond");
+        QTest::newRow("A, B, A") << false;
+        QTest::newRow("A, B lost, A") << true;
+    }
+    void reconnectedDeviceStreamsLevels()
+    {
+        QFETCH(bool, loseSecond);
+        ControlTiming t = quick();
+        t.watchdogMs = 1500;
+        start({"--devices", "2"}, t);
+        scanFor(2);
+        const QByteArray a = SimDevice::deviceId(0);
+        auto levelsOff = [this](const QByteArray &id) {
+            for (const SimFrame &f : sim->withCommand(Wire::Levels)) {
+                if (f.address() == id && f.payload().mid(13, 1) == QByteArray(1, char(Wire::Off)))
+                    return true;
+            }
+            return false;
+        };
+
+        connectTo(1);
+        QTRY_COMPARE(AllData::deviceTable[1].channels[0].level, 0x10);
+        sim->clearReceived();
+        connectTo(2);
+        // A reports on while B is connected and is told to stop.
+        QTRY_VERIFY_WITH_TIMEOUT(levelsOff(a), 5000);
+        if (loseSecond) {
+            QVERIFY(sim->command("levels 1 off"));
+            QTRY_COMPARE_WITH_TIMEOUT(window->closeDetection, 1, 5000);
+            QVERIFY(!AllData::connected);
+        }
+        const int lost = window->closeDetection;
+
+        for (int c = 0; c < 4; ++c)
+            AllData::deviceTable[1].channels[c].level = 0;
+        sim->clearReceived();
+        connectTo(1);
+        QCOMPARE(sim->withCommand(Wire::Handshake).size(), 1);
+        QVERIFY(sim->withCommand(Wire::Query).isEmpty());   // loaded: nothing is read
+        QTRY_COMPARE(AllData::deviceTable[1].channels[0].level, 0x10);
+        QCOMPARE(AllData::deviceTable[1].channels[3].level, 0x40);
+
+        // Levels keep coming and keep the link: three watchdog periods pass.
+        auto levelReports = [this] {
+            int n = 0;
+            for (const auto &change : qAsConst(window->dataChanges))
+                n += change.second.CTL == Ctl::Levels;
+            return n;
+        };
+        const int before = levelReports();
+        QTest::qWait(3 * t.watchdogMs);
+        QCOMPARE(window->closeDetection, lost);
+        QVERIFY(AllData::connected);
+        QVERIFY(levelReports() > before + 10);
+    }
+
+    // A connected device streams levels and answers heartbeats: under the
+    // default logging rules that writes nothing.
+    void streamingWritesNoLine()
+    {
+        ControlTiming t = quick();
+        t.heartbeatIntervalMs = 200;
+        start({"--devices", "1"}, t);
+        scanFor(1);
+        connectTo(1);
+        QTRY_COMPARE(AllData::deviceTable[1].channels[0].level, 0x10);
+        QTest::qWait(500);   // the connect's own requests are answered
+        sim->clearReceived();
+
+        static std::mutex mutex;
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &text) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                lines << QStringLiteral("%1: %2").arg(QLatin1String(context.category), text);
+            });
+        const int reports = window->dataChanges.size();
+        QTest::qWait(3000);
+        qInstallMessageHandler(previous);
+
+        QVERIFY(sim->withCommand(Wire::Heartbeat).size() >= 10);
+        QVERIFY(window->dataChanges.size() - reports >= 20);   // level reports
+        const std::lock_guard<std::mutex> lock(mutex);
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.mid(0, 10).join(QLatin1Char('\n'))));
+    }
+
     void heartbeatGoesToOnlineDevicesInTurn()
     {
         ControlTiming t = quick();
@@ -315,7 +407,11 @@ private slots:
         int edits = 0;
         auto edit = [&](int ctl, int refer, TypeNumCH channel, const std::function<void()> &apply,
                         const QString &tag = QStringLiteral("SEND_UI")) {
-            apply();
+            {
+                // A burst of edits: the earlier ones may still be encoded.
+                AllData::Lock lock;
+                apply();
+            }
             window->send(ctl, refer, channel, 1, tag);
             ++edits;
         };
@@ -366,7 +462,7 @@ private slots:
         // Every edit is one request; the device has applied them all when
         // the last one has been acknowledged.
         QTRY_COMPARE_WITH_TIMEOUT(sim->withCommand(0xFB).size(), 1, 10000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(differences(sim->state(0), AllData::deviceTable[1]).isEmpty(), 5000);
         const QStringList diff = differences(sim->state(0), AllData::deviceTable[1]);
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));
         QVERIFY(edits >= 24);
@@ -420,14 +516,20 @@ private slots:
         int step = 0;
         while (AllData::deviceOnline[2] == 1 && clock.elapsed() < 15000) {
             for (int c = 0; c < 4; ++c, ++step) {
-                ch[c].volume = qint16(300 + step);
+                {
+                    AllData::Lock lock;
+                    ch[c].volume = qint16(300 + step);
+                }
                 window->send(2, 0, channelToTypeNum(c), 1);
             }
             QTest::qWait(260);
         }
         QCOMPARE(int(AllData::deviceOnline[2]), 0);
         for (int k = 0; k < 8; ++k, ++step) {
-            ch[k % 4].delay = qint16(10 + k);
+            {
+                AllData::Lock lock;
+                ch[k % 4].delay = qint16(10 + k);
+            }
             window->send(43, 0, channelToTypeNum(k % 4), 1);
         }
         QTRY_VERIFY(!window->timeouts.isEmpty());
@@ -490,6 +592,77 @@ private slots:
         QTRY_COMPARE(window->closeDetection, 1);
         QTest::qWait(1000);
         QCOMPARE(window->closeDetection, 1);
+    }
+
+    // A synchronisation through the controller: every record the host reads
+    // back goes on unchanged to the member, which stores it, so the member's
+    // slots and preset names end equal to the host's, even where a record's
+    // data holds the record marker.
+    void synchronisationCopiesEverySlot()
+    {
+        start({"--devices", "2"});
+        scanFor(2);
+        connectTo(1);
+        QVERIFY(sim->command("slotput 0 5 out1 16 f2f3fe050100"));
+        QVERIFY(sim->command("slotput 0 2 block 40 f2f30102"));
+        const auto everything = [this](int device) {
+            QByteArray out = sim->state(device).mid(340, 160);
+            for (const SimSlot &slot : sim->presetSlots(device))
+                out += slot.block + slot.coefficients[0] + '|' + slot.coefficients[1] + '|';
+            return out;
+        };
+        const QByteArray host = everything(0);
+        QVERIFY(everything(1) != host);
+        AllData::syncDevice = 2;
+        for (int n = 1; n <= 8; ++n) {
+            window->send(102, n, TypeNumCH(), 1, QStringLiteral("SEND_UI_BUTTON"));
+            window->send(103, n, Out1, 1, QStringLiteral("SEND_UI_BUTTON"));
+            window->send(103, n, Out2, 1, QStringLiteral("SEND_UI_BUTTON"));
+        }
+        window->send(104, 0, TypeNumCH(), 1, QStringLiteral("SEND_UI_BUTTON"));
+        QTRY_VERIFY_WITH_TIMEOUT(sim->withCommand(0xF2).size() >= 25, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(everything(1), host, 10000);
+        QCOMPARE(everything(0), host);
+    }
+
+    // The program's preset file of one device, sent to another as F2 00 +
+    // block: the simulator reads it whole and ends with every field the file
+    // carries equal to the first device's image.
+    void presetFileOfTheProgramIsReadWhole()
+    {
+        start({"--devices", "2"});
+        QByteArray pattern(316, char(0));
+        for (int k = 0; k < pattern.size(); ++k)
+            pattern[k] = char((k * 29 + 7) & 0x7F);
+        for (int at : {50, 53 + 50, 106 + 92, 211 + 92})
+            pattern[at] = 1;   // a delay record switches the delay on
+        for (int at : {106 + 94, 106 + 95, 211 + 94, 211 + 95})
+            pattern[at] = char(at & 1);   // a routing record says routed or not
+        QVERIFY(sim->command("set 0 0 " + QString::fromLatin1(pattern.toHex())));
+        QVERIFY(sim->command("fir 0 0 300"));
+        scanFor(2);
+        // The coefficients' reply refreshes the pages once more.
+        window->connectDevice(1);
+        QTRY_COMPARE(AllData::customFirBytes[0].size(), 1200);
+        QByteArray coefficients;
+        {
+            AllData::Lock lock;
+            AllData::presetBlock = AllData::buildPresetFile();
+            coefficients = AllData::customFirBytes[0];
+        }
+        connectTo(2);
+        sim->clearReceived();
+        window->send(5, 5, TypeNumCH(), 2);
+        QTRY_VERIFY(!sim->withCommand(0xF2).isEmpty());
+        QCOMPARE(sim->withCommand(0xF2).first().payload().left(12), SimDevice::deviceId(1));
+        QTRY_COMPARE(sim->state(1).left(316), sim->state(0).left(316));
+        QStringList diff = differences(sim->state(1), AllData::deviceTable[1]);
+        // What the file does not carry.
+        diff = diff.filter(QRegularExpression("^(?!currentPreset|deviceName|presetNames)"));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));
+        // The coefficients show once stored into a slot.
+        window->send(58, 1, TypeNumCH(), 2, QStringLiteral("SEND_UI_BUTTON"));
+        QTRY_COMPARE(sim->presetSlots(1).at(0).coefficients[0], coefficients);
     }
 };
 

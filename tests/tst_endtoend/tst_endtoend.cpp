@@ -87,8 +87,19 @@ void TestEndToEnd::scanConnectEditAndClose()
     edit.chType = channelToTypeNum(0);
     edit.devIndex = slot;
     emit home->sigDataChange(QStringLiteral("SEND_UI_MON"), edit);
-    QTRY_VERIFY_WITH_TIMEOUT(!sim.withCommand(0x01).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sim.withCommand(Wire::Volume).isEmpty(), 10000);
+    const QList<SimFrame> volumes = sim.withCommand(Wire::Volume);
+    QCOMPARE(volumes.size(), 1);
+    // Head, sequence, length 18, the device's id, volume of IN A: 600, sum.
+    const SimFrame sent = volumes.first();
+    QVERIFY(sent.sumOk);
+    QVERIFY(sent.sequence() >= 1 && sent.sequence() <= 201);
+    QCOMPARE(sent.bytes.toHex(), QByteArray("ad2156") + QByteArray(1, char(sent.sequence())).toHex()
+                                     + "0012" + "0102030405060708090a0b0c" + "0100000258" + "a9");
     QTRY_VERIFY_WITH_TIMEOUT(sim.state() != before, 10000);
+    const QByteArray after = sim.state();
+    QCOMPARE(quint8(after.at(0)) << 8 | quint8(after.at(1)), 600);
+    QCOMPARE(after.mid(2), before.mid(2));   // nothing else changed
 
     // Close: the question answered with OK ends the event loop with 0.
     MsgBox::setHandler([](const MsgBox::Request &) { return QMessageBox::Ok; });

@@ -28,6 +28,8 @@ private slots:
 
     void cutFrame_data();
     void cutFrame();
+    void wrongSumIsLogged_data();
+    void wrongSumIsLogged();
     void cutSameInPiecesAsWhole_data();
     void cutSameInPiecesAsWhole();
     void falseLeavesBufferAlone();
@@ -224,6 +226,26 @@ void TstFrameCodec::cutFrame()
         lines << cut.toString();
     QCOMPARE(lines, cuts);
     QCOMPARE(buffer.toHex(' '), rest.toHex(' '));
+}
+
+// A frame lost to a wrong sum is not a frame dump: it is logged by default.
+void TstFrameCodec::wrongSumIsLogged_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("reply") << hex("FD32E2010003AABB66") << "reply with sequence 1 and 2 payload bytes";
+    QTest::newRow("device frame") << hex("AD2156 05 0003 0102 04") << "device frame with sequence 5 and 2 payload bytes";
+}
+
+void TstFrameCodec::wrongSumIsLogged()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, line);
+    QVERIFY(lcData().isInfoEnabled());
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(line + " has a wrong sum; dropped"));
+    QByteArray buffer = input;
+    QCOMPARE(FrameCutting::cutAll(buffer).size(), 1);
+    QVERIFY(buffer.isEmpty());
 }
 
 // A realistic stream (level reports, replies, acknowledged device frames,

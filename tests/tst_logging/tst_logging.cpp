@@ -58,6 +58,24 @@ private slots:
         QVERIFY(!lcPlot().isDebugEnabled());
         QVERIFY(lcData().isDebugEnabled());
     }
+
+    // What every level report and heartbeat writes is off by default; the
+    // rest of the request's lines stay where they were.
+    void levelStreamIsOffByDefault()
+    {
+        QVERIFY(!lcLevels().isDebugEnabled());
+        QVERIFY(lcLevels().isInfoEnabled());
+        const QByteArray id(12, '\x01');
+        QByteArray heartbeat = QByteArray::fromHex("ad2156010010") + id + QByteArray::fromHex("fa01");
+        heartbeat.append(char(0));
+        QVERIFY(Logging::forFrame(heartbeat, lcComm) == &lcLevels);
+        QByteArray volume = QByteArray::fromHex("ad2156020010") + id + QByteArray::fromHex("0101000200");
+        QVERIFY(Logging::forFrame(volume, lcComm) == &lcComm);
+        QVERIFY(Logging::forPayload(id + QByteArray::fromHex("f2f5010203040506"), lcCore) == &lcLevels);
+        QVERIFY(Logging::forPayload(id + QByteArray::fromHex("f1fa7f"), lcCore) == &lcLevels);
+        QVERIFY(Logging::forPayload(id + QByteArray::fromHex("f1f0017f"), lcCore) == &lcCore);
+        QVERIFY(Logging::forPayload(id + QByteArray::fromHex("f2"), lcCore) == &lcCore);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLogging)

@@ -29,7 +29,7 @@ class TestSendQueue : public QObject
 
     static QList<SendMesStr> queued()
     {
-        QMutexLocker locker(&SendQueue::sendQueueMutex);
+        const std::lock_guard<std::mutex> locker(SendQueue::sendQueueMutex);
         return SendQueue::sendQueue;
     }
 
@@ -136,7 +136,13 @@ private slots:
         int lockedAtSignal = 0;
         QObject context;
         connect(queue, &HLSendDatahandle::sigUpdateWrite, &context, [&] {
-            if (SendQueue::sendQueueMutex.tryLock(2000))
+            // The manager may hold the lock for a moment; the emitter must not.
+            QElapsedTimer wait;
+            wait.start();
+            bool locked = false;
+            while (!(locked = SendQueue::sendQueueMutex.try_lock()) && wait.elapsed() < 2000)
+                QThread::msleep(1);
+            if (locked)
                 SendQueue::sendQueueMutex.unlock();
             else
                 ++lockedAtSignal;
@@ -161,7 +167,7 @@ private slots:
         QCOMPARE(updates.size(), 4);
         QCOMPARE(lockedAtSignal, 0);
         {
-            QMutexLocker locker(&SendQueue::sendQueueMutex);
+            const std::lock_guard<std::mutex> locker(SendQueue::sendQueueMutex);
             QCOMPARE(SendQueue::sendQueueKeys.size(), SendQueue::sendQueue.size());
         }
     }

@@ -31,6 +31,61 @@ class TestSimDevice : public QObject
         return port.open(QIODevice::ReadWrite);
     }
 
+    // Sends `tail` to the device `id` and returns the reply's payload after
+    // the id (the reply must carry the request's sequence and a right sum).
+    static QByteArray ask(QSerialPort &port, const QByteArray &id, const QByteArray &tail, quint8 sequence = 1)
+    {
+        port.write(TestFrames::frame(id + tail, sequence));
+        QByteArray got = readAtLeast(port, 6);
+        if (got.size() < 6)
+            return "no reply";
+        const int length = quint8(got.at(4)) << 8 | quint8(got.at(5));
+        if (got.size() < 6 + length)
+            got += readAtLeast(port, 6 + length - got.size());
+        const QByteArray payload = got.mid(6, length - 1);
+        if (got != TestFrames::reply(payload, sequence))
+            return "bad reply " + got.toHex();
+        if (!payload.startsWith(id))
+            return "reply from another device";
+        return payload.mid(12);
+    }
+
+    static QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+    static QByteArray marker() { return hex("f0f1f226"); }
+
+    // The payload after the id of the custom coefficients read of output i.
+    static QByteArray currentCoefficients(QSerialPort &port, const QByteArray &id, int output)
+    {
+        return ask(port, id, hex("fff2fe01") + char(output), 3);
+    }
+
+    // Every byte the slots hold, for comparing them whole.
+    static QByteArray flattened(const QList<SimSlot> &presets)
+    {
+        QByteArray out;
+        for (const SimSlot &slot : presets)
+            out += slot.name + slot.block + slot.coefficients[0] + '|' + slot.coefficients[1] + '|';
+        return out;
+    }
+
+    // The record a read-back of `header` answers, built from the slots
+    // and the block as the layouts in the simulator's protocol.h describe.
+    static QByteArray expectedRecord(const QByteArray &header, const QList<SimSlot> &presets, const QByteArray &block)
+    {
+        const int n = quint8(header.at(1));
+        switch (quint8(header.at(0))) {
+        case 0x01:
+            return hex("f2f3") + header + presets.at(n - 1).block;
+        case 0xFE: {
+            const QByteArray &set = presets.at(n - 1).coefficients[quint8(header.at(3))];
+            const int count = set.size() / 4;
+            return hex("f2f3") + header + char(count >> 8) + char(count) + set;
+        }
+        default:   // DA a b
+            return hex("f2f3") + header + block.mid(340 + 20 * (n - 1), 20 * (quint8(header.at(2)) - n + 1));
+        }
+    }
+
 private slots:
     void announcesOnScanAndPoll_data()
     {
@@ -180,6 +235,374 @@ private slots:
         QVERIFY2(t.elapsed() >= 40, qPrintable(QString::number(t.elapsed())));
     }
 
+    // Two devices' slots differ everywhere, so a copy between them shows; no
+    // slot holds the archive's marker unless a test plants it.
+    void presetSlotsDifferBetweenDevices()
+    {
+        SimDevice sim;
+        QVERIFY(sim.start({"--devices", "2"}));
+        const QList<SimSlot> first = sim.presetSlots(0), second = sim.presetSlots(1);
+        QCOMPARE(first.size(), 8);
+        QCOMPARE(second.size(), 8);
+        const QByteArray names = sim.state(0).mid(340, 160);
+        for (int n = 0; n < 8; ++n) {
+            const SimSlot &a = first.at(n), &b = second.at(n);
+            QCOMPARE(a.block.size(), 500);
+            QCOMPARE(a.name, names.mid(20 * n, 20));
+            QVERIFY(a.name.startsWith("Preset " + QByteArray::number(n + 1)));
+            QVERIFY(a.name != b.name);
+            QVERIFY(a.block.left(316) != b.block.left(316));
+            QCOMPARE(quint8(a.block.at(316)), quint8(n + 1));
+            for (int out = 0; out < 2; ++out) {
+                const int count = a.coefficients[out].size() / 4;
+                QVERIFY2(count >= 256 && count <= 512, qPrintable(QString::number(count)));
+                QCOMPARE(a.coefficients[out].size(), 4 * count);
+                QVERIFY(a.coefficients[out] != b.coefficients[out]);
+                QVERIFY(!a.coefficients[out].contains(hex("f2f3")));
+            }
+            QVERIFY(!a.block.contains(hex("f2f3")));
+            QVERIFY(!a.name.contains(hex("f2f3")));
+        }
+    }
+
+    void presetCommands_data()
+    {
+        QTest::addColumn<QByteArray>("request");   // after the device id
+        QTest::addColumn<QByteArray>("answer");    // after the device id
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<int>("stored");           // slot stored into, 0: none
+        QTest::addColumn<int>("recalled");         // slot recalled, 0: none
+        QTest::newRow("store 3") << hex("f30003") << hex("f1f37f") << false << 3 << 0;
+        QTest::newRow("store 8") << hex("f30008") << hex("f1f37f") << false << 8 << 0;
+        QTest::newRow("recall 5") << hex("f30105") << hex("f1f37f") << false << 0 << 5;
+        QTest::newRow("store 0") << hex("f30000") << hex("f1f300") << false << 0 << 0;
+        QTest::newRow("recall 9") << hex("f30109") << hex("f1f300") << false << 0 << 0;
+        QTest::newRow("recall without a number") << hex("f301") << hex("f1f300") << false << 0 << 0;
+        QTest::newRow("neither store nor recall") << hex("f30203") << hex("f1f300") << false << 0 << 0;
+        QTest::newRow("store refused") << hex("f30002") << hex("f1f300") << true << 0 << 0;
+        QTest::newRow("recall refused") << hex("f30102") << hex("f1f300") << true << 0 << 0;
+    }
+    void presetCommands()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, refuse);
+        QFETCH(int, stored);
+        QFETCH(int, recalled);
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port));
+        const QByteArray id = SimDevice::deviceId();
+        // Current settings unlike every slot, with custom coefficients on OUT 1.
+        QByteArray pattern(316, char(0));
+        for (int k = 0; k < pattern.size(); ++k)
+            pattern[k] = char((k * 37 + 11) & 0x7F);
+        QVERIFY(sim.command("set 0 0 " + QString::fromLatin1(pattern.toHex())));
+        QVERIFY(sim.command("set 0 318 01"));
+        QVERIFY(sim.command("fir 0 0 300"));
+        if (refuse)
+            QVERIFY(sim.command("refuse 0"));
+        const QByteArray state = sim.state();
+        const QList<SimSlot> presets = sim.presetSlots();
+        const QByteArray out1 = currentCoefficients(port, id, 0);
+        const QByteArray out2 = currentCoefficients(port, id, 1);
+        QCOMPARE(out1.size(), 6 + 1200);
+
+        QCOMPARE(ask(port, id, request), answer);
+
+        QList<SimSlot> expected = presets;
+        QByteArray expectedState = state;
+        QByteArray expectedOut1 = out1, expectedOut2 = out2;
+        if (stored) {
+            SimSlot &slot = expected[stored - 1];
+            slot.block = state;
+            slot.coefficients[0] = out1.mid(6);
+            slot.coefficients[1] = out2.mid(6);
+        }
+        if (recalled) {
+            const SimSlot &slot = presets.at(recalled - 1);
+            // The settings and the link flags; the name and preset names stay.
+            expectedState.replace(0, 316, slot.block.left(316));
+            expectedState[316] = char(recalled);
+            expectedState[318] = slot.block.at(318);
+            expectedState[320] = slot.block.at(320);
+            for (QByteArray *out : {&expectedOut1, &expectedOut2}) {
+                const QByteArray &set = slot.coefficients[out == &expectedOut1 ? 0 : 1];
+                out->replace(4, out->size() - 4, QByteArray(1, char(set.size() / 4 >> 8)) + char(set.size() / 4) + set);
+            }
+            QVERIFY(expectedState != state);
+        }
+        QCOMPARE(sim.state(), expectedState);
+        QCOMPARE(flattened(sim.presetSlots()), flattened(expected));
+        QCOMPARE(currentCoefficients(port, id, 0), expectedOut1);
+        QCOMPARE(currentCoefficients(port, id, 1), expectedOut2);
+        // A refusal is used up by one command.
+        if (refuse)
+            QCOMPARE(ask(port, id, request, 2), hex("f1f37f"));
+    }
+
+    void readBacks_data()
+    {
+        QTest::addColumn<QByteArray>("request");   // after the device id
+        QTest::addColumn<bool>("answered");        // with a record, else F1 FF 00
+        QTest::newRow("preset 1") << hex("fff2f30101") << true;
+        QTest::newRow("preset 8") << hex("fff2f30108") << true;
+        QTest::newRow("OUT 1 coefficients of preset 2") << hex("fff2f3fe020100") << true;
+        QTest::newRow("OUT 2 coefficients of preset 8") << hex("fff2f3fe080101") << true;
+        QTest::newRow("names 1 to 8") << hex("fff2f3da0108") << true;
+        QTest::newRow("names 3 to 3") << hex("fff2f3da0303") << true;
+        QTest::newRow("a slot byte after the header") << hex("fff2f3010401") << true;
+        QTest::newRow("preset 0") << hex("fff2f30100") << false;
+        QTest::newRow("preset 9") << hex("fff2f30109") << false;
+        QTest::newRow("coefficients of an input") << hex("fff2f3fe010001") << false;
+        QTest::newRow("coefficients without the channel") << hex("fff2f3fe0101") << false;
+        QTest::newRow("names 5 to 2") << hex("fff2f3da0502") << false;
+        QTest::newRow("names 1 to 9") << hex("fff2f3da0109") << false;
+        QTest::newRow("no store named") << hex("fff2f3") << false;
+        QTest::newRow("a store it lacks") << hex("fff2f30201") << false;
+    }
+    void readBacks()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, answered);
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port));
+        const QByteArray id = SimDevice::deviceId();
+        const QByteArray header = request.mid(3, request.at(3) == char(0x01) ? 2 : request.at(3) == char(0xfe) ? 4 : 3);
+        const QByteArray expected =
+            answered ? expectedRecord(header, sim.presetSlots(), sim.state()) : hex("f1ff00");
+        if (answered)
+            QVERIFY(expected.size() >= 2 + header.size() + 20);
+        QCOMPARE(ask(port, id, request), expected);
+    }
+
+    // The archive sends the device's own records back: with the marker's
+    // bytes inside the data a record still round-trips byte for byte, into
+    // another device too.
+    void recordsRoundTripByteForByte_data()
+    {
+        QTest::addColumn<QString>("plant");        // control command on device 0
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("preset block") << "slotput 0 4 block 100 f2f30104" << hex("0104");
+        QTest::newRow("OUT 1 coefficients") << "slotput 0 4 out1 9 f2f3fe040100" << hex("fe040100");
+        QTest::newRow("OUT 2 coefficients opening with two markers") << "slotput 0 4 out2 0 f2f3f2f3"
+                                                                     << hex("fe040101");
+        QTest::newRow("a set grown by the plant") << "slotput 0 4 out2 2050 f2f3" << hex("fe040101");
+        QTest::newRow("an empty set") << "slotfill 0 4 0" << hex("fe040101");
+        QTest::newRow("names") << "set 0 345 f2f3da0108" << hex("da0108");
+    }
+    void recordsRoundTripByteForByte()
+    {
+        QFETCH(QString, plant);
+        QFETCH(QByteArray, header);
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port, {"--devices", "2"}));
+        QVERIFY(sim.command(plant));
+        const QByteArray first = SimDevice::deviceId(0), second = SimDevice::deviceId(1);
+        const QByteArray record = ask(port, first, hex("fff2f3") + header);
+        QVERIFY(record.startsWith(hex("f2f3") + header));
+        QCOMPARE(record, expectedRecord(header, sim.presetSlots(0), sim.state(0)));
+        if (!plant.startsWith("slotfill"))
+            QVERIFY(record.indexOf(hex("f2f3"), 2) > 0);
+        QVERIFY(record != ask(port, second, hex("fff2f3") + header, 2));
+
+        QCOMPARE(ask(port, second, record, 3), hex("f1f27f"));
+        QCOMPARE(ask(port, second, hex("fff2f3") + header, 4), record);
+        // Only the store the header names changed.
+        const QList<SimSlot> a = sim.presetSlots(0), b = sim.presetSlots(1);
+        QCOMPARE(b.at(3).block == a.at(3).block, header.at(0) == char(0x01));
+        QCOMPARE(b.at(3).coefficients[0] == a.at(3).coefficients[0], header == hex("fe040100"));
+        QCOMPARE(b.at(3).coefficients[1] == a.at(3).coefficients[1], header == hex("fe040101"));
+        QCOMPARE(b.at(2).block == a.at(2).block, false);
+        QCOMPARE(sim.state(1).mid(340, 160) == sim.state(0).mid(340, 160), header.at(0) == char(0xda));
+    }
+
+    // Each row one preset-file block; `changes` lists the block bytes it
+    // sets ("offset:hex"), and "outN:hex" the coefficient read of output N
+    // (count and values). Every other byte stays as it was.
+    void presetBlockAppliesItsRecords_data()
+    {
+        QTest::addColumn<QByteArray>("block");     // after F2 00
+        QTest::addColumn<QString>("changes");
+        const QByteArray m = marker();
+        QByteArray inEq = m + hex("04000001") + char(7);
+        QByteArray outEq = m + hex("04010001") + char(15);
+        QString inEqChanges, outEqChanges;
+        for (int c = 0; c < 2; ++c) {
+            inEq += hex("010203") + char(0) + char(30 + c) + hex("2710");
+            outEq += hex("000102") + char(0) + char(40 + c) + hex("4e20");
+            inEqChanges += QString(" %1:01 %2:02 %3:03 %4:00%5 %6:2710")
+                               .arg(53 * c + 9).arg(53 * c + 7).arg(53 * c + 8).arg(53 * c + 3)
+                               .arg(30 + c, 2, 16, QChar('0')).arg(53 * c + 5);
+            outEqChanges += QString(" %1:00 %2:01 %3:02 %4:00%5 %6:4e20")
+                                .arg(106 + 105 * c + 9).arg(106 + 105 * c + 7).arg(106 + 105 * c + 8)
+                                .arg(106 + 105 * c + 3).arg(40 + c, 2, 16, QChar('0')).arg(106 + 105 * c + 5);
+            for (int n = 0; n < 7; ++n) {
+                inEq += QByteArray(1, char(n % 3)) + char(100 + n) + char(20 + n) + char(0x01) + char(n + c);
+                inEqChanges += QString(" %1:%2 %3:%4 %5:%6 %7:01%8")
+                                   .arg(53 * c + 38 + n).arg(n % 3, 2, 16, QChar('0'))
+                                   .arg(53 * c + 10 + n).arg(100 + n, 2, 16, QChar('0'))
+                                   .arg(53 * c + 17 + n).arg(20 + n, 2, 16, QChar('0'))
+                                   .arg(53 * c + 24 + 2 * n).arg(n + c, 2, 16, QChar('0'));
+            }
+            for (int n = 0; n < 15; ++n) {
+                const int b = 106 + 105 * c;
+                outEq += QByteArray(1, char(4)) + char(150 + n) + char(50 + n) + char(0x02) + char(n + c);
+                outEqChanges += QString(" %1:04 %2:%3 %4:%5 %6:02%7")
+                                    .arg(b + 70 + n).arg(b + 10 + n).arg(150 + n, 2, 16, QChar('0'))
+                                    .arg(b + 25 + n).arg(50 + n, 2, 16, QChar('0'))
+                                    .arg(b + 40 + 2 * n).arg(n + c, 2, 16, QChar('0'));
+            }
+        }
+        QTest::newRow("input volumes") << m + hex("010000010123" "0234") << "0:0123 53:0234";
+        QTest::newRow("output mutes") << m + hex("0201000101" "00") << "108:01 213:00";
+        QTest::newRow("input EQ, 7 bands") << inEq << inEqChanges.trimmed();
+        QTest::newRow("output EQ, 15 bands") << outEq << outEqChanges.trimmed();
+        QTest::newRow("output compressors")
+            << m + hex("05010001" "0128030405" "002d060708") << "191:2803040501 296:2d06070800";
+        QTest::newRow("input gates") << m + hex("06000001" "01280564" "002d0650")
+                                     << "45:28056401 98:2d065000";
+        QTest::newRow("input delays") << m + hex("07000001" "01000a" "010014") << "49:0a01 102:1401";
+        QTest::newRow("output delays") << m + hex("07010001" "01012c" "010005") << "196:012c01 301:000501";
+        QTest::newRow("output phases") << m + hex("0801000101" "00") << "199:01 304:00";
+        QTest::newRow("output FIR parameters")
+            << m + hex("0c010001" "831234" "06abcdef0155" "050100" "0100144e2015")
+            << "202:abcdef01123406 209:8355 307:00144e20010001 314:0515";
+        QTest::newRow("routing into OUT 2") << m + hex("2100000101" "01" "0100") << "305:0100";
+        QTest::newRow("input sources") << m + hex("d4000001" "0201") << "52:02 105:01";
+        QTest::newRow("inputs linked") << m + hex("f9000200000001") << "318:01";
+        QTest::newRow("outputs linked") << m + hex("f9010201000101") << "320:01";
+        QTest::newRow("OUT 2 coefficients holding the marker")
+            << m + hex("fe010100" "02") + m + hex("3f800000") << "out1:0000 out2:0002f0f1f2263f800000";
+        QTest::newRow("a range naming no channel") << m + hex("01000100") << "";
+        QTest::newRow("records in a row")
+            << m + hex("010100010321" "0001") + m + hex("fe010000" "01" "bf800000") + m + hex("0201000101" "01")
+            << "106:0321 211:0001 108:01 213:01 out1:0001bf800000 out2:0000";
+    }
+    void presetBlockAppliesItsRecords()
+    {
+        QFETCH(QByteArray, block);
+        QFETCH(QString, changes);
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port));
+        const QByteArray id = SimDevice::deviceId();
+        QByteArray expected = sim.state();
+        QByteArray expectedOut[2] = {currentCoefficients(port, id, 0), currentCoefficients(port, id, 1)};
+        for (const QString &change : changes.split(' ', Qt::SkipEmptyParts)) {
+            const QString where = change.section(':', 0, 0);
+            const QByteArray bytes = QByteArray::fromHex(change.section(':', 1).toLatin1());
+            if (where.startsWith("out"))
+                expectedOut[where.mid(3).toInt() - 1] = expectedOut[0].left(4) + bytes;
+            else
+                expected.replace(where.toInt(), bytes.size(), bytes);
+        }
+        expectedOut[1][3] = char(1);
+        const QByteArray presets = flattened(sim.presetSlots());
+
+        QCOMPARE(ask(port, id, hex("f200") + block), hex("f1f27f"));
+        QCOMPARE(sim.state(), expected);
+        QCOMPARE(currentCoefficients(port, id, 0), expectedOut[0]);
+        QCOMPARE(currentCoefficients(port, id, 1), expectedOut[1]);
+        QCOMPARE(flattened(sim.presetSlots()), presets);
+    }
+
+    // A write the device cannot read whole, or refuses, changes nothing:
+    // not the block, the slots or the coefficients.
+    void unreadableWritesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("request");   // after the device id
+        QTest::addColumn<bool>("refuse");
+        const QByteArray record = hex("f2f3");
+        const QByteArray block(500, char(0x21));
+        QTest::newRow("preset block one byte short") << record + hex("0103") + block.left(499) << false;
+        QTest::newRow("preset block one byte long") << record + hex("0103") + block + char(0) << false;
+        QTest::newRow("preset 0") << record + hex("0100") + block << false;
+        QTest::newRow("preset 9") << record + hex("0109") + block << false;
+        QTest::newRow("fewer coefficients than counted") << record + hex("fe0301010002") + QByteArray(7, 1) << false;
+        QTest::newRow("more coefficients than counted") << record + hex("fe0301010001") + QByteArray(5, 1) << false;
+        QTest::newRow("no count") << record + hex("fe030101") << false;
+        QTest::newRow("coefficients of an input") << record + hex("fe0300000001") + QByteArray(4, 1) << false;
+        QTest::newRow("more than a set holds") << record + hex("fe0301001001") + QByteArray(4 * 4097, 1) << false;
+        QTest::newRow("names 0 to 8") << record + hex("da0008") + QByteArray(180, 'a') << false;
+        QTest::newRow("names one byte short") << record + hex("da0108") + QByteArray(159, 'a') << false;
+        QTest::newRow("an unknown store") << record + hex("0201") + block << false;
+        QTest::newRow("nothing after the marker") << record << false;
+        QTest::newRow("a good record refused") << record + hex("0103") + block << true;
+
+        const QByteArray lm = hex("f200");
+        const QByteArray m = marker();
+        // A good record first: nothing of it may be applied either.
+        const QByteArray good = m + hex("010000010123" "0234") + m + hex("fe010000" "01" "3f800000");
+        QTest::newRow("empty block") << lm << false;
+        QTest::newRow("a byte before the first marker") << lm + hex("00") + good << false;
+        QTest::newRow("last record one byte short") << lm + good + m + hex("0201000101") << false;
+        QTest::newRow("a record one byte long") << lm + good + m + hex("0201000101" "0000") << false;
+        QTest::newRow("a marker cut short") << lm + good + hex("f0f1f2") << false;
+        QTest::newRow("two markers in a row") << lm + good + m + m + hex("0201000101" "00") << false;
+        QTest::newRow("an unknown kind") << lm + good + m + hex("77000001" "0000") << false;
+        QTest::newRow("a channel outside the device") << lm + good + m + hex("01000002" "000100020003") << false;
+        QTest::newRow("block coefficients of an input") << lm + good + m + hex("fe000000" "01" "3f800000") << false;
+        QTest::newRow("block coefficients cut short") << lm + good + m + hex("fe010100" "02" "3f800000") << false;
+        QTest::newRow("routing from the outputs") << lm + good + m + hex("2101000101" "00" "0101") << false;
+        QTest::newRow("a link group 2") << lm + good + m + hex("f902020200" "0201") << false;
+        QTest::newRow("a good block refused") << lm + good << true;
+    }
+    void unreadableWritesChangeNothing()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, refuse);
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port));
+        const QByteArray id = SimDevice::deviceId();
+        if (refuse)
+            QVERIFY(sim.command("refuse 0"));
+        const QByteArray state = sim.state();
+        const QByteArray presets = flattened(sim.presetSlots());
+        const QByteArray out1 = currentCoefficients(port, id, 0);
+        QCOMPARE(ask(port, id, request), hex("f1f200"));
+        QCOMPARE(sim.state(), state);
+        QCOMPARE(flattened(sim.presetSlots()), presets);
+        QCOMPARE(currentCoefficients(port, id, 0), out1);
+    }
+
+    // A device-link group shares records as one group frame: each member
+    // applies a readable block and acknowledges with its id alone.
+    void groupBlocksReachEveryMember()
+    {
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port, {"--devices", "3", "--group", "4"}));
+        QVERIFY(sim.command("group 2 0"));
+        QCOMPARE(sim.linkGroup(0), 4);
+        QCOMPARE(sim.linkGroup(2), 0);
+        QCOMPARE(sim.linkGroup(3), -1);
+        QByteArray group(12, char(0xff));
+        group[0] = 4;
+        const QByteArray volumes = marker() + hex("010100010111" "0222");
+        const QByteArray before = sim.state(2);
+        port.write(TestFrames::frame(group + hex("f200") + volumes, 12));
+        const QByteArray got = readAtLeast(port, 2 * 19);
+        QCOMPARE(got, TestFrames::reply(SimDevice::deviceId(0), 12) + TestFrames::reply(SimDevice::deviceId(1), 12));
+        for (int d = 0; d < 2; ++d) {
+            QCOMPARE(sim.state(d).mid(106, 2), hex("0111"));
+            QCOMPARE(sim.state(d).mid(211, 2), hex("0222"));
+        }
+        QCOMPARE(sim.state(2), before);
+
+        // A refused or unreadable block is acknowledged alike and applies nothing.
+        QVERIFY(sim.command("refuse 1"));
+        const QByteArray second = sim.state(1);
+        port.write(TestFrames::frame(group + hex("f200") + marker() + hex("0101000103330444"), 13));
+        QCOMPARE(readAtLeast(port, 2 * 19).size(), 2 * 19);
+        QCOMPARE(sim.state(0).mid(106, 2), hex("0333"));
+        QCOMPARE(sim.state(1), second);
+        port.write(TestFrames::frame(group + hex("f200") + marker() + hex("01010001055506"), 14));
+        QCOMPARE(readAtLeast(port, 2 * 19).size(), 2 * 19);
+        QCOMPARE(sim.state(0).mid(106, 2), hex("0333"));
     // The boot loader takes the line at a start command meant for this
     // device, answers only well-formed commands, and gives the line back to
     // the device frames at "reboot".
@@ -224,8 +647,9 @@ private slots:
         }
         for (const char *name : {"drop", "corrupt", "silent", "split", "noise", "noiseprefix", "pace", "delay",
                                  "levels", "announce", "frame", "send", "state", "set", "group", "absent", "fir",
-                                 "close", "quit", "help", "loader-dup", "loader-drop", "loader-badcheck",
-                                 "loader-repeat", "loader-ready", "loader-silent", "loader-close", "reboot"})
+                                 "close", "quit", "help", "slots", "slotfill", "slotput", "refuse", "groupof",
+                                 "loader-dup", "loader-drop", "loader-badcheck", "loader-repeat", "loader-ready",
+                                 "loader-silent", "loader-close", "reboot"})
             QVERIFY2(listed.contains(QLatin1String(name)), name);
         QVERIFY(!sim.command(QStringLiteral("nosuchcommand")));
     }
