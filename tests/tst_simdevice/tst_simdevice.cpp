@@ -603,6 +603,8 @@ private slots:
         port.write(TestFrames::frame(group + hex("f200") + marker() + hex("01010001055506"), 14));
         QCOMPARE(readAtLeast(port, 2 * 19).size(), 2 * 19);
         QCOMPARE(sim.state(0).mid(106, 2), hex("0333"));
+    }
+
     // The boot loader takes the line at a start command meant for this
     // device, answers only well-formed commands, and gives the line back to
     // the device frames at "reboot".
