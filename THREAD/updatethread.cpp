@@ -43,7 +43,11 @@ void UpdateThread::shutdown()
     if (!m_thread->isRunning())
         return;
     // The port and the timer belong to the worker's thread: stop them there.
-    QMetaObject::invokeMethod(this, &UpdateThread::closeSerial, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(this, [this] {
+        closeSerial();
+        m_stopped.done();
+    }, Qt::BlockingQueuedConnection);
+    m_stopped.taken();
     m_thread->quit();
     m_thread->wait();
 }

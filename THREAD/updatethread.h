@@ -6,6 +6,7 @@
 #include <QSerialPort>
 #include <QString>
 
+#include "handover.h"
 #include "uploadtiming.h"
 
 class QThread;
@@ -89,6 +90,7 @@ private:
     // Received bytes that do not make a whole reply yet.
     QByteArray m_reply;
     bool m_portErrorReported = false;
+    HandOver m_stopped;   // set by the thread's last call in shutdown()
 };
 
 #endif // UPDATETHREAD_H
