@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "alldata.h"
+#include "monotonic.h"
 #include "simdevice.h"
 #include "updatethread.h"
 
@@ -25,25 +25,6 @@ namespace {
 
 constexpr int ImageSize = 64 * 1024;
 constexpr double BytesPerSecond = 11520.0;
-
-qint64 monotonicNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 struct Run
 {

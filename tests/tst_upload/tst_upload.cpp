@@ -5,22 +5,15 @@
 #include <QFile>
 #include <QtTest>
 
-#include <ctime>
 #include <memory>
 
 #include "alldata.h"
+#include "monotonic.h"
 #include "simdevice.h"
 #include "testsupport.h"
 #include "updatethread.h"
 
 namespace {
-
-qint64 monotonicNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 constexpr qint64 NsPerMs = 1000000;
 
