@@ -23,7 +23,8 @@ class QTimer;
 // (sequence 1..255, then 1 again) until the end frame's acknowledgement
 // reports 100 and the worker is idle again. Ten transmissions of one command
 // or frame without a good reply end with error(4), a port error with one
-// error(5) per start; both leave the worker idle with the port as it is.
+// error(5) per start; both leave the worker idle, the port open unless the
+// line vanished.
 class UpdateThread : public QObject
 {
     Q_OBJECT
