@@ -224,6 +224,50 @@
         <source>Failure to import data!</source>
         <translation>更新数据失败!</translation>
     </message>
+    <message>
+        <source>阈值</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>启动时间</source>
+        <translation>启动时间</translation>
+    </message>
+    <message>
+        <source>释放时间</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>比率</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Attack</source>
+        <translation>起始时间</translation>
+    </message>
+    <message>
+        <source>Relese</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>Compressor</source>
+        <translation>压限器</translation>
+    </message>
 </context>
 <context>
     <name>RackView</name>
@@ -355,6 +399,28 @@
     <message>
         <source>updata(*.bin)</source>
         <translation>updata(*.bin)</translation>
+    </message>
+</context>
+<context>
+    <name>NoiseData</name>
+    <message>
+        <source>噪声门</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>毫秒</translation>
+    </message>
+</context>
+<context>
+    <name>CompressorData</name>
+    <message>
+        <source>压限器</source>
+        <translation>压限器</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>毫秒</translation>
     </message>
 </context>
 </TS>

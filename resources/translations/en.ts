@@ -224,6 +224,50 @@
         <source>Failure to import data!</source>
         <translation>Failure to import data!</translation>
     </message>
+    <message>
+        <source>阈值</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>启动时间</source>
+        <translation>AttackTime</translation>
+    </message>
+    <message>
+        <source>释放时间</source>
+        <translation>ReleaseTime</translation>
+    </message>
+    <message>
+        <source>比率</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Attack</source>
+        <translation>Attack</translation>
+    </message>
+    <message>
+        <source>Relese</source>
+        <translation>ReleseTime</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>Noise</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>Compressor</source>
+        <translation>Compressor</translation>
+    </message>
 </context>
 <context>
     <name>RackView</name>
@@ -355,6 +399,28 @@
     <message>
         <source>updata(*.bin)</source>
         <translation>updata(*.bin)</translation>
+    </message>
+</context>
+<context>
+    <name>NoiseData</name>
+    <message>
+        <source>噪声门</source>
+        <translation>Noise</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+</context>
+<context>
+    <name>CompressorData</name>
+    <message>
+        <source>压限器</source>
+        <translation>Compressord</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
     </message>
 </context>
 </TS>
