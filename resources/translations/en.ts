@@ -225,6 +225,70 @@
         <translation>Failure to import data!</translation>
     </message>
     <message>
+        <source>Load And Save</source>
+        <translation>Load And Save</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Exp.bf</source>
+        <translation>Exp.bf</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Archive Number </source>
+        <translation>Archive Number </translation>
+    </message>
+    <message>
+        <source>Word count exceeds the range!</source>
+        <translation>Word count exceeds the range!</translation>
+    </message>
+    <message>
+        <source>Do you want to call pattern%1?</source>
+        <translation>Do you want to call pattern%1?</translation>
+    </message>
+    <message>
+        <source>Initializing data, please wait!</source>
+        <translation>Initializing data, please wait!</translation>
+    </message>
+    <message>
+        <source>Are you sure to load factory default setting?</source>
+        <translation>Are you sure to load factory default setting?</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save Data</translation>
+    </message>
+    <message>
+        <source>打开数据</source>
+        <translation>Open Data</translation>
+    </message>
+    <message>
+        <source>Data error!</source>
+        <translation>Data error!</translation>
+    </message>
+    <message>
+        <source>Data save failed!</source>
+        <translation>Data save failed!</translation>
+    </message>
+    <message>
+        <source>数据保存完成!</source>
+        <translation>Data save completed!</translation>
+    </message>
+    <message>
         <source>阈值</source>
         <translation>Level</translation>
     </message>
@@ -399,6 +463,20 @@
     <message>
         <source>updata(*.bin)</source>
         <translation>updata(*.bin)</translation>
+    </message>
+</context>
+<context>
+    <name>Load_Save</name>
+    <message>
+        <source>(*.lw)</source>
+        <translation>(*.lw)</translation>
+    </message>
+</context>
+<context>
+    <name>Function</name>
+    <message>
+        <source>(*.lw)</source>
+        <translation>(*.lw)</translation>
     </message>
 </context>
 <context>
