@@ -135,6 +135,11 @@ void BootLoader::command(Simulator &sim, const Bytes &unit)
         std::printf("LOADER START %s %s\n", form, toHex(id).c_str());
         if (silent)
             return;
+        if (faults.junk == 0) {
+            faults.junk = -1;
+            reply(sim, {0x99, 0x55, 0x00});
+            return;
+        }
         if (faults.readyAtOnce) {
             faults.readyAtOnce = false;
             m_dataPhase = true;
@@ -217,6 +222,15 @@ void BootLoader::frame(Simulator &sim, const Bytes &unit)
         reply(sim, ack);
         return;
     }
+    if (faults.truncate == m_frames && m_acksOfFrame == 1) {
+        ack.pop_back();
+        reply(sim, ack);
+        return;
+    }
+    if (faults.junk == m_frames && m_acksOfFrame == 1) {
+        reply(sim, {0x01, 0x00});
+        return;
+    }
     reply(sim, ack);
     if (faults.duplicate == m_frames && m_acksOfFrame == 1)
         reply(sim, ack, faults.duplicateLaterMs);
@@ -295,6 +309,16 @@ bool badCheck(Simulator &sim, ControlArgs &args)
     return frameNumber(args, "loader-badcheck", sim.loader.faults.badCheck, 1);
 }
 
+bool truncate(Simulator &sim, ControlArgs &args)
+{
+    return frameNumber(args, "loader-short", sim.loader.faults.truncate, 1);
+}
+
+bool junk(Simulator &sim, ControlArgs &args)
+{
+    return frameNumber(args, "loader-junk", sim.loader.faults.junk, 0);
+}
+
 bool repeatFirst(Simulator &sim, ControlArgs &args)
 {
     int count = 1;
@@ -329,6 +353,8 @@ const ControlTable commands{
     {"loader-dup", "N [MS]", "send the acknowledgement of upload frame N twice, the second MS ms later", duplicate},
     {"loader-drop", "N [K]", "leave the first K (default 1) acknowledgements of upload frame N unsent", drop},
     {"loader-badcheck", "N", "send the first acknowledgement of upload frame N with a wrong check byte", badCheck},
+    {"loader-short", "N", "send the first acknowledgement of upload frame N without its check byte", truncate},
+    {"loader-junk", "N", "answer upload frame N (0: the start command) first with bytes that cannot begin a reply", junk},
     {"loader-repeat", "[K]", "answer the next K (default 1) second commands with 99 55 7F 01 again", repeatFirst},
     {"loader-ready", "", "answer the next start command with 99 55 7F FF at once", readyAtOnce},
     {"loader-silent", "N", "answer nothing from upload frame N on (0: not even the start command)", silentFrom},

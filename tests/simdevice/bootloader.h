@@ -26,6 +26,8 @@ public:
         int drop = -1;          // leave it unsent ...
         int dropCount = 1;      // ... this many times
         int badCheck = -1;      // send it with a wrong check byte
+        int truncate = -1;      // send it without its check byte
+        int junk = -1;          // send bytes that cannot begin a reply instead (0: to the start command)
         int repeatFirst = 0;        // answer so many second commands 7F 01 again
         bool readyAtOnce = false;   // answer the start command 7F FF
         int silentFrom = -1;    // answer nothing from this frame on (0: the start command)

@@ -650,8 +650,8 @@ private slots:
         for (const char *name : {"drop", "corrupt", "silent", "split", "noise", "noiseprefix", "pace", "delay",
                                  "levels", "announce", "frame", "send", "state", "set", "group", "absent", "fir",
                                  "close", "quit", "help", "slots", "slotfill", "slotput", "refuse", "groupof",
-                                 "loader-dup", "loader-drop", "loader-badcheck", "loader-repeat", "loader-ready",
-                                 "loader-silent", "loader-close", "reboot"})
+                                 "loader-dup", "loader-drop", "loader-badcheck", "loader-short", "loader-junk",
+                                 "loader-repeat", "loader-ready", "loader-silent", "loader-close", "reboot"})
             QVERIFY2(listed.contains(QLatin1String(name)), name);
         QVERIFY(!sim.command(QStringLiteral("nosuchcommand")));
     }

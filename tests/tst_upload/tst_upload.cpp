@@ -170,6 +170,7 @@ void TestUpload::uploadsTheImage_data()
     QTest::addColumn<int>("resentFrame");              // this frame is written again one period later
     QTest::addColumn<int>("maxTransmissions");         // of any frame; 0: not checked
     QTest::addColumn<bool>("pauseBeforeData");         // the first frame waits the pause after 7F FF
+    QTest::addColumn<int>("resentAtOnce");             // written again at once (0: the start command); -1: not checked
 
     const QStringList none;
     const QList<QByteArray> anyUnits;
@@ -178,70 +179,86 @@ void TestUpload::uploadsTheImage_data()
 
     QTest::newRow("300 bytes") << pattern(300) << false << QByteArray() << none << none << anyUnits
                                << QList<int>{128, 128, 44, 0} << QList<int>{0, 42, 85, 100} << 1 << 0 << 1
-                               << true;
+                               << true << -1;
     QTest::newRow("256 bytes") << pattern(256) << false << QByteArray() << none << none << anyUnits
-                               << QList<int>{128, 128, 0} << QList<int>{0, 50, 100} << 1 << 0 << 1 << false;
+                               << QList<int>{128, 128, 0} << QList<int>{0, 50, 100} << 1 << 0 << 1 << false << -1;
     QTest::newRow("1 byte AA") << hex("aa") << false << QByteArray() << none << none
                                << QList<QByteArray>{hex("99553800047f017fff"), hex("99553800047fff017f"),
                                                     hex("01010101aa52"), hex("01010200fc")}
-                               << anySizes << QList<int>{0, 100} << 1 << 0 << 1 << false;
+                               << anySizes << QList<int>{0, 100} << 1 << 0 << 1 << false << -1;
     // 512 frames of 128 bytes: sequences 1..255, 1..255, 1, 2, the end frame 3.
     QTest::newRow("64 KiB") << pattern(65536) << false << QByteArray() << none << none << anyUnits << anySizes
-                            << anyProgress << 1 << 0 << 1 << false;
+                            << anyProgress << 1 << 0 << 1 << false << -1;
     // Bytes that came before the start command are no reply to it.
     QTest::newRow("stray bytes before the start") << hex("aa") << false << QByteArray() << none
                                                   << QStringList{"noise 40", "send 99557fff 0101010000"}
                                                   << QList<QByteArray>{hex("99553800047f017fff"),
                                                                        hex("99553800047fff017f"),
                                                                        hex("01010101aa52"), hex("01010200fc")}
-                                                  << anySizes << QList<int>{0, 100} << 1 << 0 << 1 << false;
+                                                  << anySizes << QList<int>{0, 100} << 1 << 0 << 1 << false << -1;
     QTest::newRow("empty image, reboot mode") << QByteArray() << true << QByteArray() << none << none
                                               << QList<QByteArray>{hex("99553800047f017fff"),
                                                                    hex("99553800047fff017f"), hex("0101010000")}
-                                              << anySizes << QList<int>{100} << 1 << 0 << 1 << false;
+                                              << anySizes << QList<int>{100} << 1 << 0 << 1 << false << -1;
 
     // Faults of the acknowledgements.
     QTest::newRow("duplicate acknowledgement") << pattern(300) << false << QByteArray() << none
                                                << QStringList{"loader-dup 2"} << anyUnits << anySizes
-                                               << QList<int>{0, 42, 85, 100} << 1 << 0 << 0 << false;
+                                               << QList<int>{0, 42, 85, 100} << 1 << 0 << 0 << false << -1;
     // Arriving late, a duplicate of the last acknowledgement must not report
     // 100 twice.
     QTest::newRow("late duplicate final acknowledgement")
         << pattern(300) << false << QByteArray() << none << QStringList{"loader-dup 4 20"} << anyUnits
-        << anySizes << QList<int>{0, 42, 85, 100} << 1 << 0 << 1 << false;
+        << anySizes << QList<int>{0, 42, 85, 100} << 1 << 0 << 1 << false << -1;
     QTest::newRow("missing acknowledgement") << pattern(300) << false << QByteArray() << none
                                              << QStringList{"loader-drop 2"} << anyUnits << anySizes
-                                             << QList<int>{0, 42, 85, 100} << 1 << 2 << 2 << false;
+                                             << QList<int>{0, 42, 85, 100} << 1 << 2 << 2 << false << -1;
     QTest::newRow("wrong check byte") << pattern(300) << false << QByteArray() << none
                                       << QStringList{"loader-badcheck 2"} << anyUnits << anySizes
-                                      << QList<int>{0, 42, 85, 100} << 1 << 2 << 2 << false;
+                                      << QList<int>{0, 42, 85, 100} << 1 << 2 << 2 << false << -1;
     QTest::newRow("answer to the 10th transmission") << pattern(300) << false << QByteArray() << none
                                                      << QStringList{"loader-drop 2 9"} << anyUnits << anySizes
-                                                     << QList<int>{0, 42, 85, 100} << 1 << 2 << 10 << false;
+                                                     << QList<int>{0, 42, 85, 100} << 1 << 2 << 10 << false << -1;
+    // A truncated acknowledgement is held until the period ends, then dropped
+    // with the resend.
+    QTest::newRow("4-byte acknowledgement") << pattern(300) << false << QByteArray() << none
+                                            << QStringList{"loader-short 2"} << anyUnits
+                                            << QList<int>{128, 128, 44, 0} << QList<int>{0, 42, 85, 100} << 1 << 2
+                                            << 2 << false << -1;
+    // Bytes that cannot begin a reply need no more bytes to be judged.
+    QTest::newRow("no reply's beginning, data phase") << pattern(300) << false << QByteArray() << none
+                                                      << QStringList{"loader-junk 2"} << anyUnits
+                                                      << QList<int>{128, 128, 44, 0} << QList<int>{0, 42, 85, 100}
+                                                      << 1 << 0 << 2 << false << 2;
+    QTest::newRow("no reply's beginning, start exchange")
+        << hex("aa") << false << QByteArray() << none << QStringList{"loader-junk 0"}
+        << QList<QByteArray>{hex("99553800047f017fff"), hex("99553800047f017fff"), hex("99553800047fff017f"),
+                             hex("01010101aa52"), hex("01010200fc")}
+        << anySizes << QList<int>{0, 100} << 1 << 0 << 1 << false << 0;
     QTest::newRow("replies in 1-byte pieces") << pattern(300) << false << QByteArray() << none
                                               << QStringList{"split 1 2"} << anyUnits
                                               << QList<int>{128, 128, 44, 0} << QList<int>{0, 42, 85, 100} << 1
-                                              << 0 << 1 << false;
+                                              << 0 << 1 << false << -1;
 
     // The start exchange.
     QTest::newRow("7F 01 twice") << pattern(300) << false << QByteArray() << none << QStringList{"loader-repeat"}
-                                 << anyUnits << anySizes << anyProgress << 2 << 0 << 1 << true;
+                                 << anyUnits << anySizes << anyProgress << 2 << 0 << 1 << true << -1;
     QTest::newRow("7F FF at once") << pattern(300) << false << QByteArray() << none << QStringList{"loader-ready"}
-                                   << anyUnits << anySizes << anyProgress << 0 << 0 << 1 << true;
+                                   << anyUnits << anySizes << anyProgress << 0 << 0 << 1 << true << -1;
     QTest::newRow("no id") << hex("aa") << false << QByteArray() << none << none
                            << QList<QByteArray>{hex("99553800047f017fff"), hex("99553800047fff017f"),
                                                 hex("01010101aa52"), hex("01010200fc")}
-                           << anySizes << anyProgress << 1 << 0 << 1 << false;
+                           << anySizes << anyProgress << 1 << 0 << 1 << false << -1;
     QTest::newRow("id 00 01 .. 0B") << hex("aa") << false << TestId << withTestId << none
                                     << QList<QByteArray>{hex("9955380010") + TestId + hex("7f017f41"),
                                                          hex("9955380010") + TestId + hex("7fff01c1"),
                                                          hex("01010101aa52"), hex("01010200fc")}
-                                    << anySizes << anyProgress << 1 << 0 << 1 << false;
+                                    << anySizes << anyProgress << 1 << 0 << 1 << false << -1;
     QTest::newRow("reboot mode with that id") << hex("aa") << true << TestId << withTestId << none
                                               << QList<QByteArray>{hex("99553800047f017fff"),
                                                                    hex("9955380010") + TestId + hex("7fff01c1"),
                                                                    hex("01010101aa52"), hex("01010200fc")}
-                                              << anySizes << anyProgress << 1 << 0 << 1 << false;
+                                              << anySizes << anyProgress << 1 << 0 << 1 << false << -1;
 }
 
 void TestUpload::uploadsTheImage()
@@ -258,6 +275,7 @@ void TestUpload::uploadsTheImage()
     QFETCH(int, resentFrame);
     QFETCH(int, maxTransmissions);
     QFETCH(bool, pauseBeforeData);
+    QFETCH(int, resentAtOnce);
 
     Upload up;
     QVERIFY(up.startSim(simArgs, commands));
@@ -317,6 +335,17 @@ void TestUpload::uploadsTheImage()
         QVERIFY(times.size() >= 2);
         const qint64 gap = (times.at(1) - times.at(0)) / NsPerMs;
         QVERIFY2(gap >= up.timing.resendMs * 9 / 10, qPrintable(QString::number(gap)));
+    }
+    if (resentAtOnce >= 0) {
+        QList<qint64> times;
+        for (const SimFrame &unit : received) {
+            if (resentAtOnce == 0 ? unit.bytes == received.first().bytes
+                                  : !isCommand(unit) && quint8(unit.bytes.at(2)) == resentAtOnce)
+                times << unit.ns;
+        }
+        QCOMPARE(times.size(), 2);
+        const qint64 gap = (times.at(1) - times.at(0)) / NsPerMs;
+        QVERIFY2(gap < up.timing.resendMs / 2, qPrintable(QString::number(gap)));
     }
     if (pauseBeforeData) {
         int first = 0;
