@@ -17,6 +17,7 @@
 #include "shots_eq.h"
 #include "shots_toolbar.h"
 #include "shotsupport.h"
+#include "shots_upgrade.h"
 #include "switchbutton.h"
 
 namespace {
@@ -98,5 +99,6 @@ int main(int argc, char *argv[])
     shootToolbar(g_out);
     shootFirView(g_out);
     shootEqCurve(g_out);
+    shootUpgrade(g_out);
     return 0;
 }
