@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QToolButton>
+#include <QTranslator>
 #include <QValidator>
 
 #include "alldata.h"
@@ -208,6 +210,8 @@ private slots:
     void paddedNamesAreShownWithoutTheirZeros();
     void devicesComeAndGo();
     void renamedDeviceKeepsItsPlace();
+    void textsFollowTheLanguage_data();
+    void textsFollowTheLanguage();
 
     // SpinBoxDelegate
     void delegateEditorAcceptsNames_data();
@@ -794,6 +798,34 @@ void TestLinkView::renamedDeviceKeepsItsPlace()
     AllData::currentDevice = 1;
     links.view.changeDeviceName(QStringLiteral("Sub"), 1, QStringLiteral("Dev1"));
     QCOMPARE(texts(links.memberList()), QStringList({"Sub"}));
+}
+
+void TestLinkView::textsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("expected");   // title, heading, Add, Delete, Comp, OK, new link
+    QTest::newRow("Chinese") << ":/translations/ch.qm"
+                             << QStringList{"连接", "连接菜单", "添加设备连接", "删除连接", "压限器", "确定", "Link 1"};
+    QTest::newRow("English") << ":/translations/en.qm"
+                             << QStringList{"Link", "Linking Manager", "Add Device Link", "Delete Link", "Comp", "OK",
+                                            "Link 1"};
+}
+
+void TestLinkView::textsFollowTheLanguage()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, expected);
+    QTranslator translator;
+    QVERIFY(translator.load(file));
+    QCoreApplication::installTranslator(&translator);
+    Links links;
+    links.addLink();
+    const QStringList shown = {links.view.windowTitle(), links.find<QLabel>("label_title")->text(),
+                               links.tool("toolButton_DevLink")->text(), links.tool("toolButton_DelLink")->text(),
+                               links.box("checkBox_Comp_OUT")->text(), links.okButton()->text(),
+                               links.linkList()->item(0)->text()};
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(shown, expected);
 }
 
 // ---- SpinBoxDelegate --------------------------------------------------------
