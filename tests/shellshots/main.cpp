@@ -16,6 +16,7 @@
 #include "resetpassword.h"
 #include "shots_fir.h"
 #include "shots_eq.h"
+#include "shots_links.h"
 #include "switchbutton.h"
 
 namespace {
@@ -99,5 +100,6 @@ int main(int argc, char *argv[])
     save(&reset, QStringLiteral("resetpassword"));
     shootFirView(g_out);
     shootEqCurve(g_out);
+    shootLinkManager(g_out);
     return 0;
 }
