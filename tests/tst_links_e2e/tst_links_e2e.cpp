@@ -19,6 +19,7 @@
 #include "dtreeview.h"
 #include "linkview.h"
 #include "mainwindow.h"
+#include "problemlog.h"
 #include "rackview.h"
 #include "simdevice.h"
 #include "startup.h"
@@ -40,16 +41,6 @@ int be16(const QByteArray &b, int at)
 QByteArray groupAddress(int address)
 {
     return QByteArray(1, char(address)) + QByteArray(11, char(0xFF));
-}
-
-QStringList problems;
-QtMessageHandler previousHandler = nullptr;
-
-void recordProblems(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && !text.contains(QLatin1String("This plugin does not support")))
-        problems << text;
-    previousHandler(type, context, text);
 }
 
 } // namespace
@@ -92,6 +83,7 @@ private:
     void editOut1(int ctl, qint16 value);
 
     std::unique_ptr<TempWorkDir> work;
+    std::unique_ptr<ProblemLog> log;
     std::unique_ptr<SimDevice> sim;
     CBridge *bridge = nullptr;
     MainWindow *window = nullptr;
@@ -108,8 +100,7 @@ void TestLinksEndToEnd::init()
     work.reset(new TempWorkDir);
     QDir().mkpath(QStringLiteral("translations"));
     resetDeviceModel();
-    problems.clear();
-    previousHandler = qInstallMessageHandler(recordProblems);
+    log.reset(new ProblemLog);
 }
 
 void TestLinksEndToEnd::cleanup()
@@ -122,14 +113,15 @@ void TestLinksEndToEnd::cleanup()
     QMetaObject::invokeMethod(CommunicationExecute::getInstance(), "Close", Qt::BlockingQueuedConnection);
     sim.reset();
     qunsetenv("VELORANE_SERIAL_PORTS");
-    qInstallMessageHandler(previousHandler);
     AllData::unlinkedDevices.clear();
     AllData::treeIds.clear();
     AllData::treeNames.clear();
     AllData::deviceItemIds.clear();
     resetDeviceModel();
     work.reset();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    const QString problems = log->text();
+    log.reset();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void TestLinksEndToEnd::start(int count)
