@@ -63,10 +63,14 @@ int listedSlot(const QString &name)
     return -1;
 }
 
+// Under the lock: a burst of clicks rewrites an address whose earlier CTL 67
+// the controller may still be reading.
 void setLinkAddress(int slot, int address)
 {
-    if (DeviceTable::validSlot(slot))
-        AllData::deviceTable[slot].linkAddress = quint8(address);
+    if (!DeviceTable::validSlot(slot))
+        return;
+    const AllData::Lock lock;
+    AllData::deviceTable[slot].linkAddress = quint8(address);
 }
 
 QList<int> groupMembers(int g)
