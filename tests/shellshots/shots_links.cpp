@@ -3,13 +3,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QListWidget>
 #include <QToolButton>
-#include <QTranslator>
 
 #include "alldata.h"
 #include "linkview.h"
+#include "shotsupport.h"
 
 namespace {
 
@@ -42,11 +41,7 @@ void shootLinkManager(const QString &outDir)
         device.name = QStringLiteral("Dev%1").arg(slot);
         devices << device;
     }
-    for (int language : {1, 0}) {
-        const QString suffix = language == 1 ? QStringLiteral("-ch") : QStringLiteral("-en");
-        QTranslator translator;
-        translator.load(language == 1 ? QStringLiteral(":/translations/ch.qm") : QStringLiteral(":/translations/en.qm"));
-        QApplication::installTranslator(&translator);
+    forEachLanguage([&](const QString &suffix) {
         {
             AllData::Lock lock;
             AllData::deviceList = devices;
@@ -71,13 +66,9 @@ void shootLinkManager(const QString &outDir)
         for (const char *box : {"checkBox_Vol_IN", "checkBox_Mute_IN", "checkBox_Vol_OUT", "checkBox_Comp_OUT"})
             clickChild(links, box);
         links.findChild<QComboBox *>(QStringLiteral("comboBox"))->setCurrentIndex(0);
-        links.show();
-        QApplication::processEvents();
-        QApplication::processEvents();
-        links.grab().save(QDir(outDir).filePath(QStringLiteral("linkmanager") + suffix + QStringLiteral(".png")));
+        saveShot(&links, outDir, QStringLiteral("linkmanager") + suffix);
         links.close();
-        QApplication::removeTranslator(&translator);
-    }
+    });
     AllData::unlinkedDevices.clear();
     AllData::Lock lock;
     AllData::deviceList.clear();
