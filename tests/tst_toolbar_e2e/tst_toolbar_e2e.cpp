@@ -18,6 +18,7 @@
 #include "filedialog.h"
 #include "function.h"
 #include "mainwindow.h"
+#include "monitorpage.h"
 #include "monitorview.h"
 #include "msgbox.h"
 #include "rackview.h"
