@@ -18,6 +18,7 @@
 #include "shots_links.h"
 #include "shots_toolbar.h"
 #include "shotsupport.h"
+#include "shots_upgrade.h"
 #include "switchbutton.h"
 
 namespace {
@@ -99,6 +100,7 @@ int main(int argc, char *argv[])
     shootToolbar(g_out);
     shootFirView(g_out);
     shootEqCurve(g_out);
+    shootUpgrade(g_out);
     shootLinkManager(g_out);
     return 0;
 }

@@ -19,7 +19,6 @@
 #include "function.h"
 #include "mainwindow.h"
 #include "monitorpage.h"
-#include "monitorview.h"
 #include "msgbox.h"
 #include "rackview.h"
 #include "simdevice.h"
