@@ -365,7 +365,7 @@ int ControlCore::linkGroupOf(int devIndex)
     // Groups 0..19 take part in device links, in the send path as in the
     // propagation.
     AllData::Lock lock;
-    for (int g = 0; g < 20; ++g) {
+    for (int g = 0; g < DeviceLimits::ActiveLinkGroups; ++g) {
         if (AllData::deviceTable.linkGroups[g].members.contains(devIndex))
             return g;
     }

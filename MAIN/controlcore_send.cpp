@@ -91,8 +91,12 @@ void ControlCore::onMessageHandle(QString send, MessageCtl msg)
         SendType endpoint;
         if (!deviceEndpoint(msg.devIndex, &endpoint))
             return;
-        const int a = DeviceTable::validSlot(msg.devIndex)
-            ? AllData::deviceTable[msg.devIndex].linkAddress : 0;
+        int a = 0;
+        if (DeviceTable::validSlot(msg.devIndex)) {
+            // The link manager may already be writing the device's next address.
+            const AllData::Lock lock;
+            a = AllData::deviceTable[msg.devIndex].linkAddress;
+        }
         if (msg.refer == 1)
             composeSend(endpoint, Wire::LinkGroup, Wire::On, a, -1, -1, QByteArray());
         else if (msg.refer == 2)

@@ -65,7 +65,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
         AllData::applyStartValues(*record);
     {
         AllData::Lock lock;
-        for (int g = 0; g < 20; ++g)
+        for (int g = 0; g < DeviceLimits::ActiveLinkGroups; ++g)
             AllData::deviceTable.linkGroups[g].mode = 1;
     }
 

@@ -540,6 +540,82 @@
         <source>foot</source>
         <translation>英尺</translation>
     </message>
+    <message>
+        <source>Link</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Linking Manager</source>
+        <translation>连接菜单</translation>
+    </message>
+    <message>
+        <source>Add Device Link</source>
+        <translation>添加设备连接</translation>
+    </message>
+    <message>
+        <source>Add Channel Link</source>
+        <translation>取消设备连接</translation>
+    </message>
+    <message>
+        <source>Delete Link</source>
+        <translation>删除连接</translation>
+    </message>
+    <message>
+        <source>Link Properties</source>
+        <translation>连接属性</translation>
+    </message>
+    <message>
+        <source>Link All</source>
+        <translation>全部联调</translation>
+    </message>
+    <message>
+        <source>Link All Except</source>
+        <translation>部分联调</translation>
+    </message>
+    <message>
+        <source>PEQ</source>
+        <translation>PEQ</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>Gate</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>InputSource</source>
+        <translation>输入源</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>相位</translation>
+    </message>
+    <message>
+        <source>Comp</source>
+        <translation>压限器</translation>
+    </message>
+    <message>
+        <source>asynchronous</source>
+        <translation>异步</translation>
+    </message>
+    <message>
+        <source>synchronization</source>
+        <translation>同步</translation>
+    </message>
+    <message>
+        <source>Devices In Link</source>
+        <translation>设备连接列表</translation>
+    </message>
+    <message>
+        <source>Available Devices</source>
+        <translation>可用设备</translation>
+    </message>
+    <message>
+        <source>Link %1</source>
+        <translation>Link %1</translation>
+    </message>
 </context>
 <context>
     <name>RackView</name>
@@ -797,6 +873,109 @@
     <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>LinkView</name>
+    <message>
+        <source>Link</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Linking Manager</source>
+        <translation>连接菜单</translation>
+    </message>
+    <message>
+        <source>Add Device Link</source>
+        <translation>添加设备连接</translation>
+    </message>
+    <message>
+        <source>Add Channel Link</source>
+        <translation>取消设备连接</translation>
+    </message>
+    <message>
+        <source>Delete Link</source>
+        <translation>删除连接</translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>联调</translation>
+    </message>
+    <message>
+        <source>Link Properties</source>
+        <translation>连接属性</translation>
+    </message>
+    <message>
+        <source>Link All</source>
+        <translation>全部联调</translation>
+    </message>
+    <message>
+        <source>Link All Except</source>
+        <translation>部分联调</translation>
+    </message>
+    <message>
+        <source>IN</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>PEQ</source>
+        <translation>PEQ</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>静音</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>延时</translation>
+    </message>
+    <message>
+        <source>Gate</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>InputSource</source>
+        <translation>输入源</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>相位</translation>
+    </message>
+    <message>
+        <source>OUT</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Comp</source>
+        <translation>压限器</translation>
+    </message>
+    <message>
+        <source>asynchronous</source>
+        <translation>异步</translation>
+    </message>
+    <message>
+        <source>synchronization</source>
+        <translation>同步</translation>
+    </message>
+    <message>
+        <source>Please Select A Host</source>
+        <translation>请选择主机</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Devices In Link</source>
+        <translation>设备连接列表</translation>
+    </message>
+    <message>
+        <source>Available Devices</source>
+        <translation>可用设备</translation>
     </message>
 </context>
 </TS>

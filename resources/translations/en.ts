@@ -540,6 +540,82 @@
         <source>foot</source>
         <translation>foot</translation>
     </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Linking Manager</source>
+        <translation>Linking Manager</translation>
+    </message>
+    <message>
+        <source>Add Device Link</source>
+        <translation>Add Device Link</translation>
+    </message>
+    <message>
+        <source>Add Channel Link</source>
+        <translation>Add Channel Link</translation>
+    </message>
+    <message>
+        <source>Delete Link</source>
+        <translation>Delete Link</translation>
+    </message>
+    <message>
+        <source>Link Properties</source>
+        <translation>Link Properties</translation>
+    </message>
+    <message>
+        <source>Link All</source>
+        <translation>Link All</translation>
+    </message>
+    <message>
+        <source>Link All Except</source>
+        <translation>Link All Except</translation>
+    </message>
+    <message>
+        <source>PEQ</source>
+        <translation>PEQ</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <translation>Vol</translation>
+    </message>
+    <message>
+        <source>Gate</source>
+        <translation>Gate</translation>
+    </message>
+    <message>
+        <source>InputSource</source>
+        <translation>InputSource</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>Comp</source>
+        <translation>Comp</translation>
+    </message>
+    <message>
+        <source>asynchronous</source>
+        <translation>asynchronous</translation>
+    </message>
+    <message>
+        <source>synchronization</source>
+        <translation>synchronization</translation>
+    </message>
+    <message>
+        <source>Devices In Link</source>
+        <translation>Devices In Link</translation>
+    </message>
+    <message>
+        <source>Available Devices</source>
+        <translation>Available Devices</translation>
+    </message>
+    <message>
+        <source>Link %1</source>
+        <translation>Link %1</translation>
+    </message>
 </context>
 <context>
     <name>RackView</name>
@@ -797,6 +873,109 @@
     <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>LinkView</name>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Linking Manager</source>
+        <translation>Linking Manager</translation>
+    </message>
+    <message>
+        <source>Add Device Link</source>
+        <translation>Add Device Link</translation>
+    </message>
+    <message>
+        <source>Add Channel Link</source>
+        <translation>Add Channel Link</translation>
+    </message>
+    <message>
+        <source>Delete Link</source>
+        <translation>Delete Link</translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Link Properties</source>
+        <translation>Link Properties</translation>
+    </message>
+    <message>
+        <source>Link All</source>
+        <translation>Link All</translation>
+    </message>
+    <message>
+        <source>Link All Except</source>
+        <translation>Link All Except</translation>
+    </message>
+    <message>
+        <source>IN</source>
+        <translation>IN</translation>
+    </message>
+    <message>
+        <source>PEQ</source>
+        <translation>PEQ</translation>
+    </message>
+    <message>
+        <source>Vol</source>
+        <translation>Vol</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>Gate</source>
+        <translation>Gate</translation>
+    </message>
+    <message>
+        <source>InputSource</source>
+        <translation>InputSource</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>OUT</source>
+        <translation>OUT</translation>
+    </message>
+    <message>
+        <source>Comp</source>
+        <translation>Comp</translation>
+    </message>
+    <message>
+        <source>asynchronous</source>
+        <translation>asynchronous</translation>
+    </message>
+    <message>
+        <source>synchronization</source>
+        <translation>synchronization</translation>
+    </message>
+    <message>
+        <source>Please Select A Host</source>
+        <translation>Please Select A Host</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Devices In Link</source>
+        <translation>Devices In Link</translation>
+    </message>
+    <message>
+        <source>Available Devices</source>
+        <translation>Available Devices</translation>
     </message>
 </context>
 </TS>

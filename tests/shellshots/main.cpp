@@ -16,6 +16,7 @@
 #include "shots_fir.h"
 #include "shots_firpage.h"
 #include "shots_eq.h"
+#include "shots_links.h"
 #include "shots_toolbar.h"
 #include "shotsupport.h"
 #include "shots_upgrade.h"
@@ -102,5 +103,6 @@ int main(int argc, char *argv[])
     shootFirView(g_out);
     shootEqCurve(g_out);
     shootUpgrade(g_out);
+    shootLinkManager(g_out);
     return 0;
 }

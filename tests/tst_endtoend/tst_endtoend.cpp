@@ -13,25 +13,11 @@
 #include "homeprobe.h"
 #include "monitorpage.h"
 #include "msgbox.h"
+#include "problemlog.h"
 #include "rackview.h"
 #include "simdevice.h"
 #include "startup.h"
 #include "testsupport.h"
-
-namespace {
-// Warnings and criticals written while the program runs; the run must end
-// without any.
-QStringList problems;
-QtMessageHandler previousHandler = nullptr;
-
-void recordProblems(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    // The offscreen platform cannot raise windows; that is not the program's.
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && !text.contains(QLatin1String("This plugin does not support")))
-        problems << text;
-    previousHandler(type, context, text);
-}
-} // namespace
 
 // The program's objects as the composition root builds them, against the
 // simulated device on a pseudo-terminal: scan, connect and read, edit, close.
@@ -50,7 +36,7 @@ void TestEndToEnd::scanConnectEditAndClose()
     SimDevice sim;
     QVERIFY(sim.start());
     qputenv("VELORANE_SERIAL_PORTS", sim.portName().toLocal8Bit());
-    previousHandler = qInstallMessageHandler(recordProblems);
+    ProblemLog log;
 
     auto *bridge = new CBridge;
     MainWindow *window = bridge->window();
@@ -114,8 +100,7 @@ void TestEndToEnd::scanConnectEditAndClose()
     QThread *commThread = CommunicationExecute::getInstance()->thread();
     Startup::stopWorkers();
     QVERIFY(commThread == QThread::currentThread() || commThread->isFinished());
-    qInstallMessageHandler(previousHandler);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY2(log.problems().isEmpty(), qPrintable(log.text()));
 }
 
 QTEST_MAIN(TestEndToEnd)

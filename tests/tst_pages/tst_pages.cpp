@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QToolButton>
 
 #include "alldata.h"
 #include "dtreeview.h"
@@ -236,28 +237,47 @@ void TestPages::clearAndRefusedDelete()
 
 void TestPages::linkManagerBookkeeping()
 {
+    // Every one of the 100 link groups is cleared, and nothing beyond them.
     {
         AllData::Lock lock;
         AllData::deviceTable.linkGroups[5].categories = QByteArray("\x01\x02", 2);
+        AllData::linkGroupMode[0] = 1;
+        AllData::linkGroupMode[99] = 1;
+        AllData::linkGroupMode[100] = 1;
     }
-    AllData::linkGroupMode[100] = 1;
-    AllData::linkGroupMode[0] = 1;
     LinkView::clearLinkProperties();
     QVERIFY(AllData::deviceTable.linkGroups[5].categories.isEmpty());
-    QCOMPARE(AllData::linkGroupMode[100], 0);
-    QCOMPARE(AllData::linkGroupMode[0], 1);
-    AllData::linkGroupMode[0] = 0;
+    QCOMPARE(AllData::linkGroupMode[0], 0);
+    QCOMPARE(AllData::linkGroupMode[99], 0);
+    QCOMPARE(AllData::linkGroupMode[100], 1);
+    AllData::linkGroupMode[100] = 0;
 
+    AllData::unlinkedDevices.clear();
     LinkView links;
+    {
+        AllData::Lock lock;
+        SendType device;
+        device.devIndex = 4;
+        device.name = QStringLiteral("Dev4");
+        AllData::deviceList = {device};
+    }
     links.addAvailableDevice(4, QStringLiteral("Dev4"));
     links.addAvailableDevice(5, QStringLiteral("Dev5"));
-    AllData::unlinkedDevices = QStringList({QStringLiteral("Dev4"), QStringLiteral("Dev5")});
+    QCOMPARE(AllData::unlinkedDevices, QStringList({"Dev4", "Dev5"}));
+    // The available list fills with the first link.
+    auto *available = links.findChild<QListWidget *>("listWidget_Available");
+    QCOMPARE(available->count(), 0);
+    links.findChild<QToolButton *>("toolButton_DevLink")->click();
+    QCOMPARE(available->count(), 2);
     links.DelLinkDev(QStringLiteral("Dev4"));
     QCOMPARE(links.availableDevices().keys(), QStringList({"Dev5"}));
     QCOMPARE(AllData::unlinkedDevices, QStringList({"Dev5"}));
-    QCOMPARE(links.findChild<QListWidget *>("listWidget_device")->count(), 1);
+    QCOMPARE(available->count(), 1);
     links.selectFirstLink();
+    QCOMPARE(links.findChild<QListWidget *>("listWidget")->currentRow(), 0);
     AllData::unlinkedDevices.clear();
+    AllData::Lock lock;
+    AllData::deviceList.clear();
 }
 
 void TestPages::toolbarButtons()
