@@ -104,6 +104,32 @@ enum Kind : qint32 {
 };
 } // namespace BlockKind
 
+// Sub-kinds (MessageCtl::refer) of Ctl::Gate and Ctl::GateSwitch: which
+// noise-gate field the message carries.
+namespace GateKind {
+enum Kind : qint32 {
+    Switch = 0,              // gateOn, sent with Ctl::GateSwitch
+    Threshold = 1,
+    Attack = 2,
+    Hold = 3,
+    Release = 4,
+};
+} // namespace GateKind
+
+// Sub-kinds (MessageCtl::refer) of Ctl::Compressor and Ctl::CompressorSwitch:
+// which compressor field the message carries.
+namespace CompressorKind {
+enum Kind : qint32 {
+    Param1 = 0,
+    Threshold = 1,
+    Ratio = 2,
+    Attack = 3,
+    Release = 4,
+    Switch = 5,              // compOn, sent with Ctl::CompressorSwitch
+    Type = 6,                // compType
+};
+} // namespace CompressorKind
+
 // Command bytes on the wire (the byte behind the 12-byte address).
 namespace Wire {
 enum Byte : quint8 {
