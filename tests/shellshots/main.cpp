@@ -16,6 +16,7 @@
 #include "resetpassword.h"
 #include "shots_fir.h"
 #include "shots_eq.h"
+#include "shots_peq.h"
 #include "switchbutton.h"
 
 namespace {
@@ -97,6 +98,7 @@ int main(int argc, char *argv[])
 
     ResetPassword reset;
     save(&reset, QStringLiteral("resetpassword"));
+    shootPeqPage(g_out);
     shootFirView(g_out);
     shootEqCurve(g_out);
     return 0;
