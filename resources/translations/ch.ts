@@ -224,6 +224,46 @@
         <source>Failure to import data!</source>
         <translation>更新数据失败!</translation>
     </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Fre</source>
+        <translation>频率</translation>
+    </message>
+    <message>
+        <source>Gain</source>
+        <translation>增益</translation>
+    </message>
+    <message>
+        <source>HP</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>LP</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>EQ Pass</source>
+        <translation>EQ直通</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>复位</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>Prev</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>频率</translation>
+    </message>
 </context>
 <context>
     <name>RackView</name>
@@ -301,6 +341,13 @@
     <message>
         <source>kaiser</source>
         <translation>kaiser</translation>
+    </message>
+</context>
+<context>
+    <name>PeqlhView</name>
+    <message>
+        <source>Rest</source>
+        <translation>复位</translation>
     </message>
 </context>
 </TS>

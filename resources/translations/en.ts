@@ -224,6 +224,46 @@
         <source>Failure to import data!</source>
         <translation>Failure to import data!</translation>
     </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Fre</source>
+        <translation>Fre</translation>
+    </message>
+    <message>
+        <source>Gain</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>HP</source>
+        <translation>HP</translation>
+    </message>
+    <message>
+        <source>LP</source>
+        <translation>LP</translation>
+    </message>
+    <message>
+        <source>EQ Pass</source>
+        <translation>EQ Pass</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>Reset EQ</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Prev</source>
+        <translation>Prev</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Fre</translation>
+    </message>
 </context>
 <context>
     <name>RackView</name>
@@ -301,6 +341,13 @@
     <message>
         <source>kaiser</source>
         <translation>kaiser</translation>
+    </message>
+</context>
+<context>
+    <name>PeqlhView</name>
+    <message>
+        <source>Rest</source>
+        <translation>Rest</translation>
     </message>
 </context>
 </TS>
