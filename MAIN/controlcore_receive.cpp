@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileDevice>
 #include <QTimer>
 
 #include "framelayout.h"
@@ -442,12 +442,12 @@ void ControlCore::handleRecord(const SendType &sender, const QByteArray &data)
         qint64 size = -1;
         {
             AllData::Lock lock;
-            QFile *file = AllData::archiveFile;
-            if (file && (file->isOpen() || file->open(QIODevice::WriteOnly | QIODevice::Append))) {
-                file->seek(file->size());
+            // Only the export opens the file (a QSaveFile, committed when
+            // the export ends): a closed one is never reopened here.
+            QFileDevice *file = AllData::archiveFile;
+            if (file && file->isOpen()) {
                 written = file->write(data);
-                file->flush();
-                size = file->size();
+                size = file->pos();
             }
         }
         if (written != data.size())

@@ -48,6 +48,7 @@
 #include "devicetable.h"
 
 class QFile;
+class QFileDevice;
 
 // Flat channel number <-> channel address: 0-1 inputs, 2-3 outputs, further
 // module types 0x0A, 0xA0-0xA3, 0x0B, 0x0F. typeNumToChannel gives -1 for an
@@ -107,7 +108,7 @@ public:
     static QByteArray firCoeffBytes;            // Lock
     static QByteArray customFirBytes[DeviceLimits::CustomFirBuffers];  // Lock
     static QByteArray archiveRecords[DeviceLimits::ArchiveRecords];    // Lock
-    static QFile *archiveFile;                  // Lock
+    static QFileDevice *archiveFile;            // Lock; the export's open file
     static std::atomic<bool> archiveExporting;
     static double firImportBuffer[2][DeviceLimits::FirCoeffs];  // FIR page only
     static int firChannelCoeffCount[2];                         // FIR page only
@@ -226,6 +227,10 @@ public:
     // device after it has been applied.
     static void loadPresetFile(QByteArray content);
     static QByteArray takeRecord(QByteArray &buffer);
+    // Cuts the next record (what follows an F2 F3) off an archive package.
+    // A record that starts with one of the export's read-back headers ends
+    // only at a marker followed by such a header, so a marker inside its
+    // data does not split it; any other record ends at the next marker.
     static QByteArray takeArchiveRecord(QByteArray &buffer);
     static QByteArray firParamRecord(int device, int channel);
     // A shorter record (a cut .fir file) reads its missing bytes as 0.

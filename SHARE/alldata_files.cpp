@@ -43,6 +43,23 @@ QByteArray takeMarked(QByteArray &buffer, const QByteArray &marker)
     return record;
 }
 
+// Size of the read-back header that the export asks for at `at` (01 n,
+// FE n 01 00, FE n 01 01 with n 1..8, DA 01 08); 0 for none. A device
+// answers a read with the request's bytes after FF, so every record of an
+// exported package starts with one of these.
+int exportHeaderAt(const QByteArray &data, int at)
+{
+    const auto byte = [&data, at](int k) { return at + k < data.size() ? int(quint8(data.at(at + k))) : -1; };
+    const bool preset = byte(1) >= 1 && byte(1) <= 8;
+    if (byte(0) == 0x01 && preset)
+        return 2;
+    if (byte(0) == 0xFE && preset && byte(2) == 0x01 && (byte(3) == 0x00 || byte(3) == 0x01))
+        return 4;
+    if (byte(0) == 0xDA && byte(1) == 0x01 && byte(2) == 0x08)
+        return 3;
+    return 0;
+}
+
 ChannelRecord *currentChannel(int channel)
 {
     const int slot = AllData::currentDevice;
@@ -103,7 +120,25 @@ QByteArray AllData::takeRecord(QByteArray &buffer)
 
 QByteArray AllData::takeArchiveRecord(QByteArray &buffer)
 {
-    return takeMarked(buffer, kArchiveMarker);
+    const int start = buffer.indexOf(kArchiveMarker);
+    if (start < 0)
+        return QByteArray();
+    buffer.remove(0, start + kArchiveMarker.size());
+    // Records carry no length: 32-bit coefficients and parameter bytes may
+    // hold F2 F3 themselves.
+    int next = buffer.indexOf(kArchiveMarker);
+    if (exportHeaderAt(buffer, 0) > 0) {
+        while (next >= 0 && exportHeaderAt(buffer, next + kArchiveMarker.size()) == 0)
+            next = buffer.indexOf(kArchiveMarker, next + 1);
+    }
+    if (next < 0) {
+        QByteArray record;
+        record.swap(buffer);
+        return record;
+    }
+    const QByteArray record = buffer.left(next);
+    buffer.remove(0, next);
+    return record;
 }
 
 QByteArray AllData::firParamRecord(int device, int channel)

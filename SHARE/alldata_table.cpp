@@ -1,6 +1,6 @@
 #include "alldata.h"
 
-#include <QFile>
+#include <QFileDevice>
 
 // Definition order follows the order in which the program expects the
 // statics to be built; every number and container starts zero or empty.
@@ -37,7 +37,7 @@ qint32 AllData::linkGroupMode[DeviceLimits::LinkGroupModes] = {};
 OnlineFlags AllData::deviceOnline;
 std::atomic<int> AllData::serialFound{0};
 std::atomic<int> AllData::language{0};
-QFile *AllData::archiveFile = nullptr;
+QFileDevice *AllData::archiveFile = nullptr;
 std::atomic<bool> AllData::archiveExporting{false};
 double AllData::firImportBuffer[2][DeviceLimits::FirCoeffs] = {};
 int AllData::firChannelCoeffCount[2] = {};

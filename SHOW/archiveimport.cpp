@@ -1,10 +1,38 @@
 #include "archiveimport.h"
 
+#include <QFile>
 #include <QTimer>
 
 #include "alldata.h"
+#include "archivepackage.h"
 #include "docprogressbar.h"
 #include "logging.h"
+
+bool readArchivePackage(const QString &path, QByteArray &package)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcPages) << "archive" << path << "cannot be read:" << file.errorString();
+        return false;
+    }
+    if (file.size() > ArchivePackage::MaxFileBytes) {
+        qCWarning(lcPages) << "archive" << path << "of" << file.size() << "bytes is too large";
+        return false;
+    }
+    package = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        qCWarning(lcPages) << "archive" << path << "cannot be read:" << file.errorString();
+        return false;
+    }
+    int records = 0;
+    const ArchivePackage::Fault fault = ArchivePackage::check(package, &records);
+    if (fault != ArchivePackage::Fault::None) {
+        qCWarning(lcPages) << "archive" << path << ArchivePackage::faultText(fault);
+        return false;
+    }
+    qCInfo(lcPages) << "archive" << path << "holds" << records << "records";
+    return true;
+}
 
 void archiveImportTick(QByteArray &archiveData, int &recordIndex, QTimer *timer, DocProgressbar *progress,
                        const std::function<void(int, int)> &send)
@@ -31,5 +59,6 @@ void archiveImportTick(QByteArray &archiveData, int &recordIndex, QTimer *timer,
         AllData::Lock lock;
         AllData::archiveRecords[recordIndex] = next;
     }
-    qCDebug(lcPages) << "archive record" << recordIndex << next.toHex(' ') << "length" << next.size();
+    qCDebug(lcPages) << "archive record" << recordIndex << "of" << next.size() << "bytes";
+    qCDebug(lcFrames) << "archive record" << recordIndex << next.toHex(' ');
 }

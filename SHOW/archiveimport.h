@@ -6,7 +6,14 @@
 #include <QByteArray>
 
 class DocProgressbar;
+class QString;
 class QTimer;
+
+// Reads an archive package for the import and checks it whole
+// (ArchivePackage::check); false, with the reason logged, for a file that
+// cannot be read, is larger than ArchivePackage::MaxFileBytes (left unread)
+// or would not be sent whole.
+bool readArchivePackage(const QString &path, QByteArray &package);
 
 // One tick of an archive import: sends AllData::archiveRecords[recordIndex]
 // (Ctl::ArchiveRecord) and cuts the next record from archiveData; at the

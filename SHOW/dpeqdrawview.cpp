@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "logging.h"
+#include "plotfont.h"
 
 using namespace EqCurveGeometry;
 using EqResponse::MaxBands;

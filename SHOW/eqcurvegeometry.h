@@ -84,10 +84,6 @@ QString freqLabelText(quint32 freq);  // "20Hz", "1KHz" (whole kHz)
 QRect dbLabelBox(float y, int marginLeft);
 // Width of a dB label box that lies inside the widget.
 int dbLabelRoom(int marginLeft);
-// The font made smaller, in half points, until every text fits room pixels:
-// with the application's 12 pt font "-18dB" would lose its minus sign off
-// the widget's left edge. A font that fits is returned unchanged.
-QFont fontFitting(const QFont &font, const QStringList &texts, qreal room);
 QRect freqLabelBox(float x, int marginTop, int plotHeight, int marginBottom);
 
 // The selected band's type label: above the marker, or below it when the

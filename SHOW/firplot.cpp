@@ -1,6 +1,6 @@
 #include "firplot.h"
 
-#include <QFontMetricsF>
+#include "plotfont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,24 +99,10 @@ QRectF frequencyLabelBox(const Layout &layout, double x)
 
 QFont levelLabelFont(const QFont &font, const QVector<LevelLine> &lines)
 {
-    const double room = levelLabelBox(0).right();
-    auto widest = [&lines](const QFont &f) {
-        const QFontMetricsF metrics(f);
-        double width = 0.0;
-        for (const LevelLine &line : lines)
-            width = std::max(width, metrics.horizontalAdvance(line.label));
-        return width;
-    };
-    QFont fitted(font);
-    double size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
-    while (widest(fitted) > room && size > 4.0) {
-        size -= 0.5;
-        if (font.pointSizeF() > 0)
-            fitted.setPointSizeF(size);
-        else
-            fitted.setPixelSize(int(size));
-    }
-    return fitted;
+    QStringList labels;
+    for (const LevelLine &line : lines)
+        labels << line.label;
+    return fontFitting(font, labels, levelLabelBox(0).right());
 }
 
 QVector<QPointF> curvePoints(const Layout &layout, const QVector<float> &frequencies, const QVector<double> &db)

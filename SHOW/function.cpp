@@ -7,9 +7,11 @@
 
 #include "archiveimport.h"
 #include "docprogressbar.h"
+#include "filedialog.h"
 #include "load_save.h"
 #include "logging.h"
 #include "password.h"
+#include "pause.h"
 #include "upgrade.h"
 #include "viewmessage.h"
 
@@ -22,6 +24,7 @@ Function::Function(QWidget *parent) : QWidget(parent), ui(new Ui::Function)
     passwordDialog = Password::createForOperator();
 
     progressDialog = DocProgressbar::createHidden();
+    progressDialog->setObjectName(QStringLiteral("importProgress"));
 
     importTimer = new QTimer;
     connect(importTimer, &QTimer::timeout, this, &Function::updateProgressAndSendSignals);
@@ -76,6 +79,53 @@ void Function::updateProgressAndSendSignals()
 {
     archiveImportTick(archiveData, recordIndex, importTimer, progressDialog,
                       [this](int ctl, int refer) { sendSignal(ctl, TypeNumCH(), TypeNumCH(), refer); });
+}
+
+void Function::setArchiveTiming(const ArchiveTiming &timing)
+{
+    archiveTiming = timing;
+    presetDialog->setTiming(timing);
+}
+
+void Function::on_pushButton_doc_clicked()
+{
+    if (importTimer->isActive()) {
+        qCInfo(lcPages) << "archive import already running";
+        return;
+    }
+    progressDialog->setValue(0);
+    if (!AllData::connected) {
+        emit sigSetTooltip(QCoreApplication::translate("QLabel", "Please connect."));
+        return;
+    }
+    const QString name = FileDialog::getOpenFileName(this, QCoreApplication::translate("QLabel", "打开数据"),
+                                                     QStringLiteral("data"), tr("(*.lw)"));
+    if (name.isEmpty())
+        return;
+    // Checked whole before anything is sent: a damaged package must not
+    // leave the device with some of its presets rewritten.
+    QByteArray package;
+    if (!readArchivePackage(name, package)) {
+        emit sigSetTooltip(QCoreApplication::translate("QLabel", "Data error!"));
+        return;
+    }
+    const int slot = AllData::currentDevice;
+    if (DeviceTable::validSlot(slot))
+        AllData::deviceTable[slot].dataLoaded = 0;   // the closing reconnect reads everything again
+    progressDialog->show();
+    sendSignal(Ctl::Levels, TypeNumCH(), TypeNumCH(), 0);
+    Pause::msleep(archiveTiming.importStartPauseMs);
+    progressDialog->raise();
+    archiveData = package;
+    const QByteArray first = AllData::takeArchiveRecord(archiveData);
+    {
+        const AllData::Lock lock;
+        AllData::archiveRecords[0] = first;
+    }
+    recordIndex = 0;
+    importTimer->start(archiveTiming.importTickMs);
+    qCDebug(lcPages) << "archive import of" << name << "started, first record of" << first.size() << "bytes";
+    qCDebug(lcFrames) << "archive record 0" << first.toHex(' ');
 }
 
 void Function::on_pushButton_save_clicked()

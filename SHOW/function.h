@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "alldata.h"
+#include "archivetiming.h"
 
 namespace Ui {
 class Function;
@@ -28,6 +29,9 @@ public:
     Upgrade *upgrade() const { return upgradeDialog; }
     Load_Save *presets() const { return presetDialog; }
 
+    // The archive export's and import's intervals (tests shorten them).
+    void setArchiveTiming(const ArchiveTiming &timing);
+
     // Runs on Password::sigKeyState: tells the main window, then disables
     // the buttons that change the device or its files while locked.
     void applyKeyLock(bool locked);
@@ -50,6 +54,7 @@ public slots:
 
 private slots:
     void on_pushButton_save_clicked();
+    void on_pushButton_doc_clicked();
     void on_pushButton_ug_clicked();
     void on_pushButton_Lock_clicked();
 
@@ -64,6 +69,7 @@ private:
     QTimer *importTimer;
     Upgrade *upgradeDialog;
     Password *passwordDialog;
+    ArchiveTiming archiveTiming;
 };
 
 #endif // FUNCTION_H

@@ -225,6 +225,112 @@
         <translation>更新数据失败!</translation>
     </message>
     <message>
+        <source>Load And Save</source>
+        <translation>保存和调用</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>恢复出厂</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>调用</translation>
+    </message>
+    <message>
+        <source>Exp.bf</source>
+        <translation>导出文档</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Archive Number </source>
+        <translation>档案号 </translation>
+    </message>
+    <message>
+        <source>Word count exceeds the range!</source>
+        <translation>字数超出范围!</translation>
+    </message>
+    <message>
+        <source>Do you want to call pattern%1?</source>
+        <translation>是否调用模式%1?</translation>
+    </message>
+    <message>
+        <source>Initializing data, please wait!</source>
+        <translation>初始化数据中，请等待!</translation>
+    </message>
+    <message>
+        <source>Are you sure to load factory default setting?</source>
+        <translation>是否要恢复出厂?</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>保存数据</translation>
+    </message>
+    <message>
+        <source>打开数据</source>
+        <translation>打开数据</translation>
+    </message>
+    <message>
+        <source>Data error!</source>
+        <translation>Data error!</translation>
+    </message>
+    <message>
+        <source>Data save failed!</source>
+        <translation>数据保存失败!</translation>
+    </message>
+    <message>
+        <source>数据保存完成!</source>
+        <translation>数据保存完成!</translation>
+        <source>阈值</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>启动时间</source>
+        <translation>启动时间</translation>
+    </message>
+    <message>
+        <source>释放时间</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>比率</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Attack</source>
+        <translation>起始时间</translation>
+    </message>
+    <message>
+        <source>Relese</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation>释放时间</translation>
+    </message>
+    <message>
+        <source>Compressor</source>
+        <translation>压限器</translation>
+    </message>
+    <message>
         <source>Type</source>
         <translation>类型</translation>
     </message>
@@ -341,6 +447,42 @@
     <message>
         <source>kaiser</source>
         <translation>kaiser</translation>
+    </message>
+</context>
+<context>
+    <name>Load_Save</name>
+    <message>
+        <source>(*.lw)</source>
+        <translation>(*.lw)</translation>
+    </message>
+</context>
+<context>
+    <name>Function</name>
+    <message>
+        <source>(*.lw)</source>
+        <translation>(*.lw)</translation>
+    </message>
+</context>
+<context>
+    <name>NoiseData</name>
+    <message>
+        <source>噪声门</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>毫秒</translation>
+    </message>
+</context>
+<context>
+    <name>CompressorData</name>
+    <message>
+        <source>压限器</source>
+        <translation>压限器</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>毫秒</translation>
     </message>
 </context>
 <context>

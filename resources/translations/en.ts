@@ -225,6 +225,112 @@
         <translation>Failure to import data!</translation>
     </message>
     <message>
+        <source>Load And Save</source>
+        <translation>Load And Save</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Exp.bf</source>
+        <translation>Exp.bf</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Archive Number </source>
+        <translation>Archive Number </translation>
+    </message>
+    <message>
+        <source>Word count exceeds the range!</source>
+        <translation>Word count exceeds the range!</translation>
+    </message>
+    <message>
+        <source>Do you want to call pattern%1?</source>
+        <translation>Do you want to call pattern%1?</translation>
+    </message>
+    <message>
+        <source>Initializing data, please wait!</source>
+        <translation>Initializing data, please wait!</translation>
+    </message>
+    <message>
+        <source>Are you sure to load factory default setting?</source>
+        <translation>Are you sure to load factory default setting?</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save Data</translation>
+    </message>
+    <message>
+        <source>打开数据</source>
+        <translation>Open Data</translation>
+    </message>
+    <message>
+        <source>Data error!</source>
+        <translation>Data error!</translation>
+    </message>
+    <message>
+        <source>Data save failed!</source>
+        <translation>Data save failed!</translation>
+    </message>
+    <message>
+        <source>数据保存完成!</source>
+        <translation>Data save completed!</translation>
+        <source>阈值</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>启动时间</source>
+        <translation>AttackTime</translation>
+    </message>
+    <message>
+        <source>释放时间</source>
+        <translation>ReleaseTime</translation>
+    </message>
+    <message>
+        <source>比率</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Attack</source>
+        <translation>Attack</translation>
+    </message>
+    <message>
+        <source>Relese</source>
+        <translation>ReleseTime</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>Noise</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>Compressor</source>
+        <translation>Compressor</translation>
+    </message>
+    <message>
         <source>Type</source>
         <translation>Type</translation>
     </message>
@@ -341,6 +447,42 @@
     <message>
         <source>kaiser</source>
         <translation>kaiser</translation>
+    </message>
+</context>
+<context>
+    <name>Load_Save</name>
+    <message>
+        <source>(*.lw)</source>
+        <translation>(*.lw)</translation>
+    </message>
+</context>
+<context>
+    <name>Function</name>
+    <message>
+        <source>(*.lw)</source>
+        <translation>(*.lw)</translation>
+    </message>
+</context>
+<context>
+    <name>NoiseData</name>
+    <message>
+        <source>噪声门</source>
+        <translation>Noise</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+</context>
+<context>
+    <name>CompressorData</name>
+    <message>
+        <source>压限器</source>
+        <translation>Compressord</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "eqcurvegeometry.h"
+#include "plotfont.h"
 #include "eqtests.h"
 
 using namespace EqCurveGeometry;
