@@ -147,7 +147,10 @@ void PeqView::init(int num)
     const bool output = num > 1;
     ui->stackedWidget->setCurrentIndex(output ? 1 : 0);
     ui->peqview->setBandCount(output ? OutputBands : InputBands);
-    loadBands();
+    // Bands and cuts in one pass: the curve computes and draws once.
+    ui->peqview->setReady(false);
+    for (int i = 0; i < OutputBands; ++i)
+        loadBand(i);
     loadCuts();
     ui->peqview->setReady(true);
 
@@ -190,9 +193,11 @@ void PeqView::onValueChange(int num, float G, float Q, uint F)
 
 void PeqView::setPEQ(int band)
 {
+    ui->peqview->setReady(false);
     ui->peqview->setSelected(quint8(band));
     if (band >= 0 && band < OutputBands)
         loadBand(band);
+    ui->peqview->setReady(true);
 }
 
 void PeqView::setAllPEQ(int)
@@ -202,6 +207,7 @@ void PeqView::setAllPEQ(int)
 
 void PeqView::setLH(int lh)
 {
+    ui->peqview->setReady(false);
     ui->peqview->setSelected(quint8(lh));
     loadCuts();
     ui->peqview->setReady(true);
