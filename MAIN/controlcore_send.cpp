@@ -117,6 +117,13 @@ void ControlCore::onMessageHandle(QString send, MessageCtl msg)
         return;
     }
 
+    // The block goes to the host's group address; without a link it would
+    // leave with whatever group and categories the last linked edit set.
+    if (msg.CTL == Ctl::Block && msg.refer == BlockKind::LinkGroupBlock && linkGroupOf(msg.devIndex) < 0) {
+        qCWarning(lcCore) << "link block for slot" << msg.devIndex << "which is in no device link; dropped";
+        return;
+    }
+
     sendHandle(msg);
 }
 

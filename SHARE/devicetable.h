@@ -18,6 +18,7 @@
 namespace DeviceLimits {
 constexpr int DeviceSlots = 50;        // device records, slot 0..49
 constexpr int LinkGroups = 100;        // device-link groups 0..99
+constexpr int ActiveLinkGroups = 20;   // groups 0..19 (addresses 1..20) carry device links
 constexpr int ChannelSlots = 6;        // 0 IN A, 1 IN B, 2 OUT 1, 3 OUT 2
 constexpr int Bands = 31;              // band array entries (7 or 15 used)
 constexpr int FirCoeffs = 600;         // custom FIR coefficients per channel

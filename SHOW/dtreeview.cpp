@@ -1,190 +1,342 @@
 #include "dtreeview.h"
 
-#include <QIcon>
 #include <QStandardItemModel>
+#include <algorithm>
 
 #include "logging.h"
+#include "treedelegate.h"
 
-namespace {
-// The first store or read of a record registers its type under its own name.
-void registerInfoType()
+DTreeView::DTreeView(QWidget *parent)
+    : QTreeView(parent), itemModel(new QStandardItemModel(this)), delegate(new TreeDelegate(this))
 {
-    static const int typeId = qRegisterMetaType<STR_TREE_VIEW_INFO>("STR_TREE_VIEW_INFO");
-    Q_UNUSED(typeId)
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setModel(itemModel);
+    setItemDelegate(delegate);
 }
 
-QString stateIcon(int state)
+STR_TREE_VIEW_INFO DTreeView::recordOf(const QVariant &value)
 {
-    switch (state) {
-    case 0: return QStringLiteral(":/image/image/red.png");
-    case 1: return QStringLiteral(":/image/image/yellow.png");
-    case 2: return QStringLiteral(":/image/image/green.png");
-    case 3: return QStringLiteral(":/image/image/pink.png");
-    default: return QString();
-    }
-}
-} // namespace
-
-DTreeView::DTreeView(QWidget *parent) : QTreeView(parent), m_model(new QStandardItemModel(this))
-{
-    setModel(m_model);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { emit sigCurrentIndexChange(current); });
-}
-
-void DTreeView::store(QStandardItem *item, const STR_TREE_VIEW_INFO &info)
-{
-    registerInfoType();
-    item->setData(QVariant::fromValue(info), InfoRole);
-    refresh(item, info);
-}
-
-void DTreeView::refresh(QStandardItem *item, const STR_TREE_VIEW_INFO &info)
-{
-    const bool device = item->parent() != nullptr;
-    item->setText(device && !info.name.isEmpty()
-                      ? (info.address.isEmpty() ? info.name : QStringLiteral("%1  %2").arg(info.name, info.address))
-                      : info.title);
-    item->setForeground(QColor(255, 255, 255));
-    const QString icon = device ? stateIcon(info.state) : QString();
-    item->setIcon(icon.isEmpty() ? QIcon() : QIcon(icon));
+    if (value.userType() == qMetaTypeId<STR_TREE_VIEW_INFO>())
+        return value.value<STR_TREE_VIEW_INFO>();
+    STR_TREE_VIEW_INFO none;
+    none.ID = -1;
+    none.devIndex = -1;
+    return none;
 }
 
 STR_TREE_VIEW_INFO DTreeView::record(const QModelIndex &index)
 {
-    registerInfoType();
-    return index.data(InfoRole).value<STR_TREE_VIEW_INFO>();
+    return recordOf(index.data(RecordRole));
 }
 
 int DTreeView::takeId()
 {
-    return m_nextId++;
+    if (ListIdle.isEmpty())
+        return nextId++;
+    return ListIdle.takeFirst();
 }
 
-int DTreeView::addGroup(const QString &name, int group)
+void DTreeView::freeId(int ID)
+{
+    ListIdle.prepend(ID);
+    std::sort(ListIdle.begin(), ListIdle.end());
+}
+
+QStandardItem *DTreeView::newItem(const STR_TREE_VIEW_INFO &info) const
 {
     auto *item = new QStandardItem;
-    item->setEditable(false);
+    item->setData(QVariant::fromValue(info), RecordRole);
+    item->setData(info.ID, IdRole);
+    return item;
+}
+
+int DTreeView::addGroup(const QString &name)
+{
+    // "Main Rack" names no link group: -1 keeps its rows' messages from
+    // reading a LinkGroup.
+    return addGroup(name, -1);
+}
+
+int DTreeView::addGroup(const QString &name, int devIndex)
+{
     STR_TREE_VIEW_INFO info;
     info.ID = takeId();
-    info.devIndex = group;
-    info.title = name;
+    info.devIndex = devIndex;
+    info.title = QStringLiteral("GROUP %1").arg(info.ID);
+    info.state = 0;
     info.name = name;
-    m_model->appendRow(item);
-    store(item, info);
-    expand(item->index());
+    QStandardItem *item = newItem(info);
+    item->setData(name, GroupNameRole);
+    itemModel->appendRow(item);
+    expandAll();
+    emit itemModel->layoutChanged();
+    return info.ID;
+}
+
+int DTreeView::addDevice(QStandardItem *group)
+{
+    if (!group)
+        return -1;
+    STR_TREE_VIEW_INFO info;
+    info.ID = takeId();
+    info.devIndex = -1;   // set with the device by setItem
+    info.title = QStringLiteral("Device %1").arg(info.ID);
+    QStandardItem *item = newItem(info);
+    item->setData(QSize(0, DeviceRowHeight), Qt::SizeHintRole);
+    item->setEditable(false);
+    group->appendRow(item);
     return info.ID;
 }
 
 int DTreeView::addDeviceToGroup(int groupId)
 {
-    QStandardItem *group = itemById(groupId);
-    if (!group || group->parent())
+    // Only top-level rows are groups: a device row holds no rows.
+    const QModelIndex group = getIndex(groupId);
+    if (!group.isValid() || group.parent().isValid())
         return -1;
-    auto *item = new QStandardItem;
-    item->setEditable(false);
-    STR_TREE_VIEW_INFO info;
-    info.ID = takeId();
-    info.title = QStringLiteral("Device %1").arg(info.ID);
-    group->appendRow(item);
-    store(item, info);
-    expand(group->index());
-    return info.ID;
+    return addDevice(itemModel->itemFromIndex(group));
 }
 
-QStandardItem *DTreeView::itemById(int id) const
+QModelIndex DTreeView::getIndex(const QString &name) const
 {
-    for (int g = 0; g < m_model->rowCount(); ++g) {
-        QStandardItem *group = m_model->item(g);
-        if (record(group->index()).ID == id)
-            return group;
-        for (int r = 0; r < group->rowCount(); ++r) {
-            if (record(group->child(r)->index()).ID == id)
-                return group->child(r);
-        }
-    }
-    return nullptr;
+    if (itemModel->rowCount() == 0)
+        return QModelIndex();
+    const QModelIndexList found = itemModel->match(itemModel->index(0, 0), GroupNameRole, name, 1,
+                                                   Qt::MatchExactly | Qt::MatchRecursive | Qt::MatchCaseSensitive);
+    return found.value(0);
 }
 
-QStandardItem *DTreeView::groupByTitle(const QString &title) const
+QModelIndex DTreeView::getIndex(int ID) const
 {
-    for (int g = 0; g < m_model->rowCount(); ++g) {
-        if (record(m_model->item(g)->index()).title == title)
-            return m_model->item(g);
+    if (itemModel->rowCount() == 0)
+        return QModelIndex();
+    const QModelIndexList found =
+        itemModel->match(itemModel->index(0, 0), IdRole, ID, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.value(0);
+}
+
+QStandardItem *DTreeView::itemById(int ID) const
+{
+    const QModelIndex index = getIndex(ID);
+    return index.isValid() ? itemModel->itemFromIndex(index) : nullptr;
+}
+
+QStandardItem *DTreeView::groupAt(int row) const
+{
+    return row >= 0 && row < itemModel->rowCount() ? itemModel->item(row) : nullptr;
+}
+
+int DTreeView::groupRow(const QString &name) const
+{
+    if (!getIndex(name).isValid())
+        return 0;
+    for (int row = 0; row < itemModel->rowCount(); ++row) {
+        if (record(itemModel->index(row, 0)).name == name)
+            return row;
     }
-    return nullptr;
+    return 0;
+}
+
+QString DTreeView::itemName(int ID) const
+{
+    const QModelIndex index = getIndex(ID);
+    return index.isValid() ? record(index).name : QString();
+}
+
+QString DTreeView::itemTitle(int ID) const
+{
+    const QModelIndex index = getIndex(ID);
+    return index.isValid() ? record(index).title : QString();
+}
+
+template <class Change>
+bool DTreeView::changeRecord(int ID, Change change)
+{
+    QStandardItem *item = itemById(ID);
+    if (!item)
+        return false;
+    STR_TREE_VIEW_INFO info = recordOf(item->data(RecordRole));
+    change(info);
+    item->setData(QVariant::fromValue(info), RecordRole);
+    return true;
+}
+
+void DTreeView::setItem(int ID, int devIndex, const QString &name, const QString &address, int state,
+                        const QColor &color)
+{
+    changeRecord(ID, [&](STR_TREE_VIEW_INFO &info) {
+        info.ID = ID;
+        info.devIndex = devIndex;
+        info.name = name;
+        info.address = address;
+        info.state = state;
+        info.color = color;
+    });
+}
+
+void DTreeView::setItemState(int ID, int state)
+{
+    if (changeRecord(ID, [state](STR_TREE_VIEW_INFO &info) { info.state = state; }))
+        viewport()->update();
+}
+
+void DTreeView::setItemTitle(const QString &title, int ID)
+{
+    changeRecord(ID, [&title](STR_TREE_VIEW_INFO &info) { info.title = title; });
+}
+
+void DTreeView::setItemName(int ID, const QString &name)
+{
+    if (changeRecord(ID, [&name](STR_TREE_VIEW_INFO &info) { info.name = name; }))
+        viewport()->update();
+}
+
+void DTreeView::setItemAddress(int ID, const QString &address)
+{
+    if (changeRecord(ID, [&address](STR_TREE_VIEW_INFO &info) { info.address = address; }))
+        viewport()->update();
+}
+
+void DTreeView::setItemColor(int ID, const QColor &color)
+{
+    changeRecord(ID, [&color](STR_TREE_VIEW_INFO &info) { info.color = color; });
+}
+
+void DTreeView::renameGroup(const QString &oldName, const QString &newName)
+{
+    const QModelIndex found = getIndex(oldName);
+    if (!found.isValid())
+        return;
+    STR_TREE_VIEW_INFO info = record(found);
+    info.name = newName;
+    for (int row = 0; row < itemModel->rowCount(); ++row) {
+        QStandardItem *group = itemModel->item(row);
+        if (recordOf(group->data(RecordRole)).name != oldName)
+            continue;
+        group->setData(QVariant::fromValue(info), RecordRole);
+        group->setData(info.ID, IdRole);
+        group->setData(newName, GroupNameRole);
+        break;
+    }
+    viewport()->update();
+}
+
+void DTreeView::removeItem(int ID)
+{
+    const QModelIndex index = getIndex(ID);
+    if (!index.isValid())
+        return;
+    itemModel->removeRow(index.row(), index.parent());
+    freeId(ID);
+    viewport()->update();
 }
 
 void DTreeView::removeGroup(const QString &name)
 {
-    if (QStandardItem *group = groupByTitle(name))
-        m_model->removeRow(group->row());
+    const QModelIndex index = getIndex(name);
+    if (!index.isValid())
+        return;
+    const int ID = record(index).ID;
+    itemModel->removeRow(index.row(), index.parent());
+    freeId(ID);
+    viewport()->update();
 }
 
-void DTreeView::renameGroup(const QString &oldName, const QString &name)
+void DTreeView::moveDevice(int sourceRow, int targetRow, const QString &name)
 {
-    QStandardItem *group = groupByTitle(oldName);
-    if (!group)
+    QStandardItem *source = groupAt(sourceRow);
+    if (!source || !groupAt(targetRow))
         return;
-    STR_TREE_VIEW_INFO info = record(group->index());
-    info.title = name;
-    info.name = name;
-    store(group, info);
-}
-
-void DTreeView::setItem(int id, int devIndex, const QString &name, const QString &address, int state,
-                        const QColor &color)
-{
-    QStandardItem *item = itemById(id);
-    if (!item)
-        return;
-    STR_TREE_VIEW_INFO info = record(item->index());
-    info.devIndex = devIndex;
-    info.name = name;
-    info.address = address;
-    info.state = state;
-    info.color = color;
-    info.icon = stateIcon(state);
-    item->setBackground(color);
-    store(item, info);
-}
-
-void DTreeView::setItemState(int id, int state)
-{
-    QStandardItem *item = itemById(id);
-    if (!item)
-        return;
-    STR_TREE_VIEW_INFO info = record(item->index());
-    info.state = state;
-    info.icon = stateIcon(state);
-    store(item, info);
-}
-
-void DTreeView::setItemName(int id, const QString &name)
-{
-    QStandardItem *item = itemById(id);
-    if (!item)
-        return;
-    STR_TREE_VIEW_INFO info = record(item->index());
-    info.name = name;
-    store(item, info);
-}
-
-void DTreeView::moveDevice(const QString &fromGroup, const QString &toGroup, const QString &devName, bool toTop)
-{
-    QStandardItem *from = groupByTitle(fromGroup);
-    QStandardItem *to = groupByTitle(toGroup);
-    if (!from || !to)
-        return;
-    for (int r = 0; r < from->rowCount(); ++r) {
-        if (record(from->child(r)->index()).name != devName)
+    for (int row = 0; row < source->rowCount(); ++row) {
+        STR_TREE_VIEW_INFO kept = recordOf(source->child(row)->data(RecordRole));
+        if (kept.name != name)
             continue;
-        QList<QStandardItem *> row = from->takeRow(r);
-        if (toTop)
-            to->insertRow(0, row);
-        else
-            to->appendRow(row);
-        expand(to->index());
+        removeItem(kept.ID);
+        const int ID = addDevice(groupAt(targetRow));
+        if (QStandardItem *moved = ID >= 0 ? itemById(ID) : nullptr) {
+            kept.ID = ID;
+            moved->setData(QVariant::fromValue(kept), RecordRole);
+        }
+        qCDebug(lcRack) << "moved" << name << "from group row" << sourceRow << "to" << targetRow << "as item" << ID;
         return;
     }
+    qCDebug(lcRack) << "no device" << name << "in group row" << sourceRow;
+}
+
+void DTreeView::setMainDevice(int groupRow, const QString &name)
+{
+    QStandardItem *group = groupAt(groupRow);
+    if (!group)
+        return;
+    int found = -1;
+    for (int row = 0; row < group->rowCount() && found < 0; ++row) {
+        if (recordOf(group->child(row)->data(RecordRole)).name == name)
+            found = row;
+    }
+    if (found <= 0)
+        return;
+    QStandardItem *first = group->child(0);
+    QStandardItem *other = group->child(found);
+    const QVariant a = other->data(RecordRole);
+    const QVariant b = first->data(RecordRole);
+    first->setData(a, RecordRole);
+    other->setData(b, RecordRole);
+    other->setData(recordOf(b).ID, IdRole);
+    first->setData(recordOf(a).ID, IdRole);
+    // Item data changes repaint nothing by themselves (dataChanged).
+    viewport()->update();
+}
+
+int DTreeView::deviceIndexByName(int groupRow, const QString &name) const
+{
+    QStandardItem *group = groupAt(groupRow);
+    for (int row = 0; group && row < group->rowCount(); ++row) {
+        const STR_TREE_VIEW_INFO info = recordOf(group->child(row)->data(RecordRole));
+        if (info.name == name)
+            return info.devIndex;
+    }
+    return -1;
+}
+
+void DTreeView::selectRow(int row, const QModelIndex &parent)
+{
+    clearSelection();
+    const QModelIndex index = itemModel->index(row, 0, parent);
+    setCurrentIndex(index);
+    selectionModel()->select(index, QItemSelectionModel::Select);
+}
+
+void DTreeView::onCollapse(QModelIndex index)
+{
+    Q_UNUSED(index)
+}
+
+void DTreeView::onExpand(QModelIndex index)
+{
+    Q_UNUSED(index)
+}
+
+void DTreeView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    emit sigCurrentIndexChange(current);
+    QTreeView::currentChanged(current, previous);
+}
+
+void DTreeView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
+{
+    // The rows carry no display text, so this stays quiet; the operations
+    // that change what a row shows repaint it themselves.
+    Q_UNUSED(topLeft)
+    Q_UNUSED(roles)
+    const QString text = bottomRight.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty())
+        emit sigTitleChange(bottomRight.row(), text);
+}
+
+QRect DTreeView::visualRect(const QModelIndex &index) const
+{
+    QRect rect = QTreeView::visualRect(index);
+    if (rect.isValid())
+        rect.setLeft(0);
+    return rect;
 }

@@ -162,7 +162,7 @@
     </message>
     <message>
         <source>Clearing</source>
-        <translation>正在清除</translation>
+        <translation>清除</translation>
     </message>
     <message>
         <source>Save To PC</source>
@@ -287,6 +287,8 @@
     <message>
         <source>数据保存完成!</source>
         <translation>数据保存完成!</translation>
+    </message>
+    <message>
         <source>阈值</source>
         <translation>阈值</translation>
     </message>
@@ -331,6 +333,42 @@
         <translation>压限器</translation>
     </message>
     <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Change device name</source>
+        <translation>改变设备名称</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>断开</translation>
+    </message>
+    <message>
+        <source>synchronous</source>
+        <translation>同步</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Please Select A Host</source>
+        <translation>请选择主机</translation>
+    </message>
+    <message>
+        <source>SetDevName</source>
+        <translation>设置设备名字</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
         <source>Type</source>
         <translation>类型</translation>
     </message>
@@ -373,6 +411,10 @@
 </context>
 <context>
     <name>RackView</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
     <message>
         <source>Scan</source>
         <translation>扫描</translation>
@@ -483,6 +525,25 @@
     <message>
         <source>ms</source>
         <translation>毫秒</translation>
+    </message>
+</context>
+<context>
+    <name>SetDevName</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>设备名称:</source>
+        <translation>设备名称:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

@@ -287,6 +287,8 @@
     <message>
         <source>数据保存完成!</source>
         <translation>Data save completed!</translation>
+    </message>
+    <message>
         <source>阈值</source>
         <translation>Level</translation>
     </message>
@@ -331,6 +333,42 @@
         <translation>Compressor</translation>
     </message>
     <message>
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Change device name</source>
+        <translation>Change device name</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>synchronous</source>
+        <translation>synchronous</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Del</translation>
+    </message>
+    <message>
+        <source>Please Select A Host</source>
+        <translation>Please Select A Host</translation>
+    </message>
+    <message>
+        <source>SetDevName</source>
+        <translation>SetDevName</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source>Type</source>
         <translation>Type</translation>
     </message>
@@ -373,6 +411,10 @@
 </context>
 <context>
     <name>RackView</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
     <message>
         <source>Scan</source>
         <translation>Scan</translation>
@@ -483,6 +525,25 @@
     <message>
         <source>ms</source>
         <translation>ms</translation>
+    </message>
+</context>
+<context>
+    <name>SetDevName</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>设备名称:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

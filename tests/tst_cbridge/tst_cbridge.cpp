@@ -232,7 +232,9 @@ const QList<Row> &rows()
                  AllData::deviceTable[1].deviceName = QStringLiteral("Stage left");
              }
              emit b.core()->ListViewIDchange(1);
-             return firstDevice(b).name == QLatin1String("Stage left");
+             // A reported name is the row's title; the announced name stays
+             // the key the link manager moves rows by.
+             return firstDevice(b).title == QLatin1String("Stage left") && firstDevice(b).name == QLatin1String("Dev1");
          }},
         {"disconnect clears the level meters",
          [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigClearLevel, b.window(), &MW::clearLevel); },

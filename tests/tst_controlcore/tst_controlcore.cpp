@@ -974,6 +974,8 @@ private slots:
         {
             AllData::Lock lock;
             AllData::connectedDevice = entryOf(1);
+            // The link block needs the device in a link.
+            AllData::deviceTable.linkGroups[0].members = {1};
         }
         AllData::currentDevice = 1;
         rec->clear();
@@ -1100,6 +1102,36 @@ private slots:
         QVERIFY(!AllData::groupSend);
         // The copy reached the other members' images too.
         QCOMPARE(rec->dataChanges.size(), 2);
+    }
+
+    // The link block is addressed to the host's link group: for a device in
+    // no link there is no group to send it to, and it must not go out with
+    // the address the last linked edit left behind.
+    void linkBlockNeedsALink()
+    {
+        start();
+        for (int n = 1; n <= 3; ++n)
+            QCOMPARE(announce(n), n);
+        connectTo(1, 1);
+        {
+            AllData::Lock lock;
+            AllData::deviceTable.linkGroups[4].members = {1, 2};
+        }
+        rec->clear();
+        drv->send(2, 0, Out1, 1);
+        settle();
+        QCOMPARE(rec->requests.size(), 1);
+        QCOMPARE(rec->requests.first().payload().left(12), char(5) + QByteArray(11, char(0xFF)));
+
+        rec->clear();
+        drv->send(5, 249, InA, 3);
+        settle();
+        QVERIFY(rec->requests.isEmpty());
+
+        drv->send(5, 249, InA, 1);
+        settle();
+        QCOMPARE(rec->requests.size(), 1);
+        QCOMPARE(rec->requests.first().payload().left(12), char(5) + QByteArray(11, char(0xFF)));
     }
 
     // --- link propagation ------------------------------------------------------

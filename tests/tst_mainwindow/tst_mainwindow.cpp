@@ -118,11 +118,11 @@ DTreeView *rackTree(const Form &f)
 
 QStringList rackGroups(const Form &f)
 {
-    QStringList titles;
+    QStringList names;
     QStandardItemModel *model = rackTree(f)->treeModel();
     for (int g = 0; g < model->rowCount(); ++g)
-        titles << DTreeView::record(model->item(g)->index()).title;
-    return titles;
+        names << DTreeView::record(model->item(g)->index()).name;
+    return names;
 }
 
 QList<STR_TREE_VIEW_INFO> rackDevices(const Form &f, const QString &group)
@@ -131,7 +131,7 @@ QList<STR_TREE_VIEW_INFO> rackDevices(const Form &f, const QString &group)
     QStandardItemModel *model = rackTree(f)->treeModel();
     for (int g = 0; g < model->rowCount(); ++g) {
         QStandardItem *item = model->item(g);
-        if (DTreeView::record(item->index()).title != group)
+        if (DTreeView::record(item->index()).name != group)
             continue;
         for (int r = 0; r < item->rowCount(); ++r)
             rows << DTreeView::record(item->child(r)->index());

@@ -107,11 +107,14 @@ void TestPages::announcedDeviceShowsItsState()
     QCOMPARE(info.state, 1);
     QCOMPARE(info.name, QStringLiteral("Dev2"));
     QCOMPARE(info.address, QStringLiteral("/dev/pts/9"));
-    QCOMPARE(info.icon, QStringLiteral(":/image/image/yellow.png"));
+    // The painter picks the status image by state; no item carries an icon.
+    QCOMPARE(info.icon, QString());
+    QCOMPARE(info.title, QStringLiteral("Device 1"));
+    QCOMPARE(info.color, QColor(100, 100, 100));
     QVERIFY(QMetaType::type("STR_TREE_VIEW_INFO") != QMetaType::UnknownType);
 
     rack.setDeviceState(2, 2);
-    QCOMPARE(DTreeView::record(row->index()).icon, QStringLiteral(":/image/image/green.png"));
+    QCOMPARE(DTreeView::record(row->index()).state, 2);
     rack.setDeviceState(2, 0);
     QCOMPARE(DTreeView::record(row->index()).state, 0);
     // A slot that is not listed changes nothing.
@@ -119,20 +122,27 @@ void TestPages::announcedDeviceShowsItsState()
     rack.setDeviceState(-3, 2);
     QCOMPARE(DTreeView::record(row->index()).state, 0);
 
-    AllData::deviceTable[2].deviceName = QStringLiteral("Stage left");
+    // A reported name is the row's title; the announced name stays the key.
+    {
+        AllData::Lock lock;
+        AllData::deviceTable[2].deviceName = QStringLiteral("Stage left");
+    }
     rack.changeListName_get(2);
-    QCOMPARE(DTreeView::record(row->index()).name, QStringLiteral("Stage left"));
+    QCOMPARE(DTreeView::record(row->index()).title, QStringLiteral("Stage left"));
+    QCOMPARE(DTreeView::record(row->index()).name, QStringLiteral("Dev2"));
     rack.changeListName_get(-1);
     rack.changeListName_get(60);
 
-    // A device goes under the group it is announced for; no such group, nowhere.
+    // Every announced device goes under "Main Rack", whatever group it is
+    // announced for.
     auto *tree = rack.findChild<DTreeView *>("treeView");
     rack.addLinkGroup(QStringLiteral("Link 1"), 0);
     rack.onAddDev(QStringLiteral("Link 1"), device(3, 'c'));
     rack.onAddDev(QStringLiteral("Rack 9"), device(4, 'd'));
-    QCOMPARE(tree->treeModel()->item(0)->rowCount(), 1);
-    QCOMPARE(tree->treeModel()->item(1)->rowCount(), 1);
-    QCOMPARE(DTreeView::record(tree->treeModel()->item(1)->child(0)->index()).devIndex, 3);
+    QCOMPARE(tree->treeModel()->item(0)->rowCount(), 3);
+    QCOMPARE(tree->treeModel()->item(1)->rowCount(), 0);
+    QCOMPARE(DTreeView::record(tree->treeModel()->item(0)->child(1)->index()).devIndex, 3);
+    QCOMPARE(DTreeView::record(tree->treeModel()->item(0)->child(2)->index()).devIndex, 4);
 }
 
 void TestPages::clickOnDeviceRowConnectsIt()
@@ -202,7 +212,12 @@ void TestPages::clearAndRefusedDelete()
         AllData::deviceList = {type};
     }
     rack.onAddDev(QStringLiteral("Main Rack"), type);
+    // Refused while the session is open with the row's device.
     AllData::connected = true;
+    {
+        AllData::Lock lock;
+        AllData::connectedDevice = type;
+    }
     auto *tree = rack.findChild<DTreeView *>("treeView");
     tree->setCurrentIndex(deviceRow(rack, 0)->index());
     QSignalSpy removed(&rack, &RackView::DelLinkDev);
