@@ -18,7 +18,7 @@
 #include "iniconfig.h"
 #include "linkview.h"
 #include "logging.h"
-#include "monitorview.h"
+#include "monitorpage.h"
 #include "msgbox.h"
 #include "peqview.h"
 #include "qprogressindicator.h"

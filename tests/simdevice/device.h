@@ -69,6 +69,8 @@ struct Device
     int group = 0;             // device-link group joined with E2 7F (0: none)
     bool levelsOn = false;
     uint8_t levels[6] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60};
+    bool levelSweep = false;   // levels.cpp: the levels change with every report
+    unsigned levelStep = 0;
     std::array<uint8_t, 4 * 15> bandOn{};   // not carried by the read-all block
     std::array<uint8_t, 2> gateHold{};
     std::vector<Bytes> writes; // every parameter payload applied, for checks

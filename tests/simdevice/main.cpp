@@ -30,8 +30,9 @@
 // Control channel: one command per line on standard input; "help" lists
 // them. drop, corrupt, silent, split, noise, noiseprefix, pace, delay, frame,
 // send, close and quit act on the line; announce, state, set, group, absent
-// and fir on a device's state; levels on its level reports; slots, slotfill,
-// slotput, refuse and groupof on its preset slots, refusals and link group.
+// and fir on a device's state; levels, levelset and levelsweep on its level
+// reports; slots, slotfill, slotput, refuse and groupof on its preset slots,
+// refusals and link group.
 //
 // Where each concern lives (extend it there; a new concern gets a file):
 //   frames.h/.cpp        bytes, hex, heads, building and cutting frames
@@ -57,7 +58,7 @@
 //   control_line.cpp       the line's commands
 //   control_devices.cpp    the devices' state commands
 //   control_records.cpp    the preset slots' commands
-//   levels.cpp             level reports and the "levels" command
+//   levels.cpp             level reports, their values and their commands
 //   main.cpp             the options above
 
 #include "simulator.h"

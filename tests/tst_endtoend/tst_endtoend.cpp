@@ -10,7 +10,8 @@
 #include "communicationexecute.h"
 #include "dtreeview.h"
 #include "mainwindow.h"
-#include "monitorview.h"
+#include "homeprobe.h"
+#include "monitorpage.h"
 #include "msgbox.h"
 #include "rackview.h"
 #include "simdevice.h"
@@ -76,7 +77,7 @@ void TestEndToEnd::scanConnectEditAndClose()
     QCOMPARE(int(AllData::currentDevice), slot);
     // The simulated device starts its volumes at 0 dB (code 700).
     auto *home = window->findChild<Monitorpage *>("Mainpage");
-    QTRY_COMPARE(home->volumeText(0), QStringLiteral("0.0 dB"));
+    QTRY_COMPARE(HomeProbe::volumeText(HomeProbe::strip(home, 0)), QStringLiteral("0.0 dB"));
 
     // A volume edit on the Home page reaches the device.
     sim.clearReceived();

@@ -23,7 +23,8 @@
 #include "function.h"
 #include "linkview.h"
 #include "mainwindow.h"
-#include "monitorview.h"
+#include "homeprobe.h"
+#include "monitorpage.h"
 #include "msgbox.h"
 #include "password.h"
 #include "peqview.h"
@@ -478,7 +479,7 @@ const QList<ViewRow> &viewRows()
          [](MW &w, const Form &f) {
              AllData::deviceTable[0].channels[0].volume = 123;
              emit w.sigMuteChange();
-             return f.Mainpage->volumeText(0) == AllData::volumeText(123);
+             return HomeProbe::volumeText(HomeProbe::strip(f.Mainpage, 0)) == AllData::volumeText(123);
          }},
         {"Home EQ click reaches the panel",
          [](MW &, const Form &f) { return QObject::disconnect(f.Mainpage, &Monitorpage::sigEqClick, f.widget_button, &BV::SigleChagePage); },
@@ -945,9 +946,12 @@ void TestMainWindow::receivedMessageRouting()
     window.onMessageHandle(tag, msg);
 
     QCOMPARE(reloaded.count(), reload ? 1 : 0);
-    const bool stripChanged = home->muteShown(2) || home->volumeText(2) != QStringLiteral("-∞ dB");
+    QWidget *out1Strip = HomeProbe::strip(home, 2);
+    const bool stripChanged = HomeProbe::muteShown(out1Strip)
+        || HomeProbe::volumeText(out1Strip) != QStringLiteral("-∞ dB");
     QCOMPARE(stripChanged, reload || strip);
-    QCOMPARE(home->levelShown(2) == 40, meters || reload);
+    // A reload leaves the meters to the level reports.
+    QCOMPARE(HomeProbe::meterShows(out1Strip, 40), meters);
 }
 
 void TestMainWindow::timeoutMarksDeviceOffline_data()
@@ -1005,6 +1009,11 @@ void TestMainWindow::linkLostAndLevelReset()
         ch.level = 9;
         ch.level2 = 9;
     }
+    MessageCtl levels;
+    levels.CTL = Ctl::Levels;
+    window.onMessageHandle(QStringLiteral("RECV_DATA"), levels);
+    DLevelBar *meter = HomeProbe::meter(HomeProbe::strip(Form(&window).Mainpage, 0));
+    QVERIFY(HomeProbe::litBlocks(meter) > 0);
     QSignalSpy state(&window, &MainWindow::DSPstate);
     window.closeConnect();
     window.closeConnect();
@@ -1015,7 +1024,7 @@ void TestMainWindow::linkLostAndLevelReset()
     QCOMPARE(record.channels[2].level2, 0);
     QCOMPARE(record.channels[3].level2, 0);
     QCOMPARE(record.channels[0].level2, 9);
-    QCOMPARE(Form(&window).Mainpage->levelShown(0), 0);
+    QCOMPARE(HomeProbe::litBlocks(meter), 0);
     QCOMPARE(state.count(), 2);
     QCOMPARE(state.at(1), QVariantList({0, 0}));
 }

@@ -150,6 +150,44 @@ private slots:
         QCOMPARE(readAtLeast(port, 1, 200), QByteArray());
     }
 
+    // The six level bytes as "levelset" fixes them, and a sweep that changes
+    // every one of them from each report to the next.
+    void levelBytesAreSetOrSweep()
+    {
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port, {"--level-interval", "20"}));
+        const QByteArray id = SimDevice::deviceId();
+        QVERIFY(sim.command(QStringLiteral("levelset 0 10 20 30 200 0 5")));
+        QVERIFY(!sim.command(QStringLiteral("levelset 0 1 2 3")));
+        QVERIFY(!sim.command(QStringLiteral("levelset 0 1 2 3 4 5 256")));
+        QVERIFY(!sim.command(QStringLiteral("levelset 3 1 2 3 4 5 6")));
+        port.write(TestFrames::frame(id + QByteArray::fromHex("f57f01"), 5));
+        const QByteArray fixed = TestFrames::frame(id + QByteArray::fromHex("f2f50a141ec80005"), 0);
+        QVERIFY(readAtLeast(port, 22 + 2 * 27).mid(22).startsWith(fixed + fixed));
+
+        QVERIFY(sim.command(QStringLiteral("levelsweep 0 on")));
+        port.clear();
+        QByteArray got = readAtLeast(port, 27 * 8);
+        const int start = got.indexOf(QByteArray::fromHex("ad2156"));
+        QVERIFY(start >= 0);
+        got = got.mid(start);
+        QByteArray previous;
+        for (int k = 0; k + 27 <= got.size() && k < 5 * 27; k += 27) {
+            const QByteArray levels = got.mid(k + 20, 6);
+            QCOMPARE(got.mid(k + 18, 2), QByteArray::fromHex("f2f5"));
+            for (int b = 0; b < previous.size(); ++b)
+                QVERIFY2(levels.at(b) != previous.at(b), qPrintable(levels.toHex() + " after " + previous.toHex()));
+            previous = levels;
+        }
+        QVERIFY(!previous.isEmpty());
+        QVERIFY(sim.command(QStringLiteral("levelset 0 1 2 3 4 5 6")));
+        port.clear();
+        readAtLeast(port, 27, 200);
+        const QByteArray again = TestFrames::frame(id + QByteArray::fromHex("f2f5010203040506"), 0);
+        QVERIFY(readAtLeast(port, 2 * 27).contains(again + again));
+    }
+
     void readAllReflectsParameterWrites()
     {
         SimDevice sim;
@@ -619,7 +657,8 @@ private slots:
         }
         for (const char *name : {"drop", "corrupt", "silent", "split", "noise", "noiseprefix", "pace", "delay",
                                  "levels", "announce", "frame", "send", "state", "set", "group", "absent", "fir",
-                                 "close", "quit", "help", "slots", "slotfill", "slotput", "refuse", "groupof"})
+                                 "close", "quit", "help", "slots", "slotfill", "slotput", "refuse", "groupof",
+                                 "levelset", "levelsweep"})
             QVERIFY2(listed.contains(QLatin1String(name)), name);
         QVERIFY(!sim.command(QStringLiteral("nosuchcommand")));
     }
