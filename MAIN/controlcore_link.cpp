@@ -134,7 +134,11 @@ void ControlCore::propagateChannelLink(const MessageCtl &msg)
     if (!DeviceTable::validSlot(device))
         return;
     DeviceRecord &record = AllData::deviceTable[device];
-    const int h = record.channels[c].linkGroup;
+    int h;
+    {
+        const AllData::Lock lock;   // the pages rewrite it after every read and recall
+        h = record.channels[c].linkGroup;
+    }
     if (h == 0)
         return;
 

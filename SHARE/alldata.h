@@ -50,6 +50,18 @@
 class QFile;
 class QFileDevice;
 
+// Where parameter records are applied: a device record, the custom
+// coefficients kept beside the table (AllData::customFirBytes' layout) and
+// the two channel-link flags. For the current device these are the shared
+// state; a check points them at copies, so it writes nothing shared.
+struct RecordTarget
+{
+    DeviceRecord &record;
+    QByteArray *customFir;  // DeviceLimits::CustomFirBuffers entries
+    std::atomic<bool> &inputLinked;
+    std::atomic<bool> &outputLinked;
+};
+
 // Flat channel number <-> channel address: 0-1 inputs, 2-3 outputs, further
 // module types 0x0A, 0xA0-0xA3, 0x0B, 0x0F. typeNumToChannel gives -1 for an
 // unknown type.
@@ -199,8 +211,13 @@ public:
     static bool decodeDeviceData(QByteArray &block, int device);
     static QByteArray buildRecord(int wire, int group, int t, int i, int device);
     // false when the record is unknown, too short or names an index outside
-    // the table; a refused record changes nothing.
+    // the table; a refused record changes nothing. The first form applies to
+    // the current device (and takes the lock).
     static bool applyRecord(QByteArray &record);
+    static bool applyRecord(QByteArray &record, RecordTarget &target);
+    // The length, command byte included, that a record's layout gives it; -1
+    // when its kind is unknown or its header cut.
+    static qint64 recordSize(const QByteArray &record);
     // Frequency, gain, Q and type of bands 0..14 (not the switches or the
     // band count): between channels of the current device, or of any record.
     static void copyPeqBands(int to, int from);
@@ -226,6 +243,15 @@ public:
     // Works on its own copy: the caller's block (presetBlock) is sent to the
     // device after it has been applied.
     static void loadPresetFile(QByteArray content);
+    // What one F2 00 frame carries after the id and F2 00.
+    static constexpr int MaxPresetFileSize = 65520;
+    // Whether a preset file may be recalled into the current device: 1 to
+    // MaxPresetFileSize bytes, nothing but records (each after its marker,
+    // exactly as long as its layout), every record accepted by the loader,
+    // and then every volume of channels 0..3 at most 800 (read unsigned).
+    // Decided on a copy of the current device's record: writes no shared
+    // state.
+    static bool checkPresetFile(const QByteArray &content);
     static QByteArray takeRecord(QByteArray &buffer);
     // Cuts the next record (what follows an F2 F3) off an archive package.
     // A record that starts with one of the export's read-back headers ends

@@ -3,9 +3,17 @@
 #include "alldata.h"
 #include "bytereader.h"
 #include "firparams.h"
+#include "framelayout.h"
 #include "logging.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+static_assert(AllData::MaxPresetFileSize == Frame::MaxPayload - Frame::IdSize - 2,
+              "a preset file travels after the id and F2 00 in one frame");
 
 namespace {
 
@@ -111,6 +119,63 @@ void AllData::loadPresetFile(QByteArray content)
         applyRecord(record);
         record = takeRecord(content);
     }
+}
+
+bool AllData::checkPresetFile(const QByteArray &content)
+{
+    if (content.isEmpty() || content.size() > MaxPresetFileSize) {
+        qCWarning(lcData) << "preset file of" << content.size() << "bytes is refused";
+        return false;
+    }
+    if (!content.startsWith(kPresetMarker)) {
+        qCWarning(lcData) << "preset file does not begin with a record";
+        return false;
+    }
+
+    auto copy = std::make_unique<DeviceRecord>();
+    QByteArray customFir[DeviceLimits::CustomFirBuffers];
+    std::atomic<bool> inputLinked{false};
+    std::atomic<bool> outputLinked{false};
+    {
+        const Lock lock;
+        const int slot = currentDevice;
+        if (!DeviceTable::validSlot(slot))
+            return false;
+        *copy = deviceTable[slot];
+        std::copy(std::begin(customFirBytes), std::end(customFirBytes), std::begin(customFir));
+    }
+    RecordTarget target{*copy, customFir, inputLinked, outputLinked};
+
+    // Cut at every marker, as the loader does, but the whole file: an empty
+    // record would end the loader there while the device still gets the rest.
+    int at = 0;
+    while (at < content.size()) {
+        const int start = at + kPresetMarker.size();
+        int next = content.indexOf(kPresetMarker, start);
+        if (next < 0)
+            next = content.size();
+        QByteArray record = content.mid(start, next - start);
+        if (record.isEmpty()) {
+            qCWarning(lcData) << "preset file has an empty record at" << at;
+            return false;
+        }
+        const int wire = static_cast<quint8>(record.at(0));
+        // The loader would pass over bytes beyond a record's layout (a
+        // marker cut at the end of the file), the device would not.
+        if (recordSize(record) != record.size() || !applyRecord(record, target)) {
+            qCWarning(lcData) << "preset file record" << Qt::hex << wire << Qt::dec << "at" << at << "is refused";
+            return false;
+        }
+        at = next;
+    }
+    for (int ch = 0; ch < 4; ++ch) {
+        const quint16 volume = static_cast<quint16>(copy->channels[ch].volume);
+        if (volume > 800) {
+            qCWarning(lcData) << "preset file gives channel" << ch << "the volume code" << volume;
+            return false;
+        }
+    }
+    return true;
 }
 
 QByteArray AllData::takeRecord(QByteArray &buffer)

@@ -152,8 +152,9 @@ QList<StrDevCH> linkedPair(quint8 g)
     return {a, b};
 }
 
-bool applyChannelLink(const QByteArray &record, DeviceRecord &d)
+bool applyChannelLink(const QByteArray &record, RecordTarget &target)
 {
+    DeviceRecord &d = target.record;
     ByteReader r(record, 1);
     const quint8 g = r.u8();
     const quint8 n = r.u8();
@@ -165,10 +166,10 @@ bool applyChannelLink(const QByteArray &record, DeviceRecord &d)
     const int first = g == 0 ? 0 : 2;
     if (g == 0) {
         d.inputsLinked = linked ? 1 : 0;
-        AllData::inputLinkFlag = linked;
+        target.inputLinked = linked;
     } else {
         d.outputsLinked = linked ? 1 : 0;
-        AllData::outputLinkFlag = linked;
+        target.outputLinked = linked;
     }
     d.channels[first].linkGroup = linked ? g + 1 : 0;
     d.channels[first + 1].linkGroup = linked ? g + 1 : 0;
@@ -179,8 +180,9 @@ bool applyChannelLink(const QByteArray &record, DeviceRecord &d)
     return true;
 }
 
-bool applyCustomFir(const QByteArray &record, DeviceRecord &d)
+bool applyCustomFir(const QByteArray &record, RecordTarget &target)
 {
+    DeviceRecord &d = target.record;
     ByteReader r(record, 1);
     const quint8 type = r.u8();
     const quint8 index = r.u8();
@@ -209,12 +211,46 @@ bool applyCustomFir(const QByteArray &record, DeviceRecord &d)
             const quint32 bits = be32At(bytes, 4 * k);
             std::memcpy(&c.firCoeffs[k], &bits, sizeof bits);
         }
-        AllData::customFirBytes[channel - 2] = bytes;
+        target.customFir[channel - 2] = bytes;
     }
     return true;
 }
 
 } // namespace
+
+qint64 AllData::recordSize(const QByteArray &record)
+{
+    ByteReader r(record);
+    const int wire = r.u8();
+    switch (wire) {
+    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x21: case 0xD4: {
+        r.skip(1);
+        const int first = r.s8();
+        const int last = r.s8();
+        const int count = last >= first ? last - first + 1 : 0;
+        if (wire == 0x21) {
+            r.skip(2);
+            return r.ok() ? 6 + count : -1;
+        }
+        const int bands = wire == 0x04 ? r.u8() : 0;
+        const int part = partSize(wire, bands);
+        return r.ok() ? r.pos() + qint64(count) * part : -1;
+    }
+    case 0xF9: {
+        r.skip(1);
+        const int n = r.u8();
+        return r.ok() ? (n != 0 ? 7 : 3) : -1;
+    }
+    case 0xFE: {
+        r.skip(2);
+        const int n = r.be16();
+        return r.ok() ? 5 + qint64(n) * 4 : -1;
+    }
+    default:
+        return -1;
+    }
+}
 
 QByteArray AllData::buildRecord(int wire, int group, int t, int i, int device)
 {
@@ -315,19 +351,26 @@ bool AllData::applyRecord(QByteArray &record)
         record.clear();
         return false;
     }
-    DeviceRecord &d = deviceTable[slot];
+    RecordTarget current{deviceTable[slot], customFirBytes, inputLinkFlag, outputLinkFlag};
+    return applyRecord(record, current);
+}
+
+bool AllData::applyRecord(QByteArray &record, RecordTarget &target)
+{
+    if (record.isEmpty())
+        return false;
     const int wire = static_cast<quint8>(record.at(0));
     bool applied = false;
     switch (wire) {
     case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
     case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x21: case 0xD4:
-        applied = applyRanged(wire, record, d);
+        applied = applyRanged(wire, record, target.record);
         break;
     case 0xF9:
-        applied = applyChannelLink(record, d);
+        applied = applyChannelLink(record, target);
         break;
     case 0xFE:
-        applied = applyCustomFir(record, d);
+        applied = applyCustomFir(record, target);
         break;
     default:
         break;  // unknown command bytes are ignored

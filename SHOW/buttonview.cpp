@@ -162,10 +162,10 @@ void ButtonView::initDrawData()
     ui->out12BTN->setStyleSheet(outputs ? linkOnStyle : linkOffStyle);
     AllData::inputLinkFlag = inputs;
     AllData::outputLinkFlag = outputs;
-    record->channels[0].linkGroup = record->channels[1].linkGroup = inputs ? 1 : 0;
-    record->channels[2].linkGroup = record->channels[3].linkGroup = outputs ? 2 : 0;
     {
         AllData::Lock lock;
+        record->channels[0].linkGroup = record->channels[1].linkGroup = inputs ? 1 : 0;
+        record->channels[2].linkGroup = record->channels[3].linkGroup = outputs ? 2 : 0;
         record->channelLinks[0].clear();
         if (inputs)
             record->channelLinks[0] = {StrDevCH{0, channelToTypeNum(0)}, StrDevCH{0, channelToTypeNum(1)}};

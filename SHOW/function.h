@@ -15,8 +15,9 @@ class Password;
 class QTimer;
 class Upgrade;
 
-// The toolbar page above the rack and the pages: files, device presets,
-// archive import, firmware upgrade and the key lock.
+// The toolbar page above the rack and the pages: preset files on the PC,
+// device presets, archive import, firmware upgrade and the key lock. It owns
+// those dialogs and relays their signals to the main window.
 class Function : public QWidget
 {
     Q_OBJECT
@@ -31,10 +32,6 @@ public:
 
     // The archive export's and import's intervals (tests shorten them).
     void setArchiveTiming(const ArchiveTiming &timing);
-
-    // Runs on Password::sigKeyState: tells the main window, then disables
-    // the buttons that change the device or its files while locked.
-    void applyKeyLock(bool locked);
 
 signals:
     void sigSetTooltip(QString);
@@ -53,12 +50,23 @@ public slots:
     void updateProgressAndSendSignals();
 
 private slots:
+    void on_pushButton_localS_clicked();
+    void on_pushButton_localL_clicked();
     void on_pushButton_save_clicked();
     void on_pushButton_doc_clicked();
     void on_pushButton_ug_clicked();
     void on_pushButton_Lock_clicked();
 
 private:
+    // Runs on Password::sigKeyState: tells the main window, then disables
+    // every button that changes the device or its files while locked.
+    void applyKeyLock(bool locked);
+    void relayCommunicationClose();
+    void relayInitSerial();
+    void relayLoadSaveData(QString tag, MessageCtl msg);
+    void relayCloseLevel();
+    void relayPasswordData(QString tag, MessageCtl msg);
+
     void sendSignal(int CTL, TypeNumCH chType, TypeNumCH chType_2, int refer);
 
     Ui::Function *ui;

@@ -133,6 +133,14 @@
         <source>密钥</source>
         <translation>Lock</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>(*.lm)</source>
+        <translation>(*.lm)</translation>
+    </message>
 </context>
 <context>
     <name>QLabel</name>

@@ -1,6 +1,5 @@
 // Grabs every window of the shell into PNG files, in Chinese and English.
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
@@ -17,6 +16,8 @@
 #include "shots_fir.h"
 #include "shots_eq.h"
 #include "shots_peq.h"
+#include "shots_toolbar.h"
+#include "shotsupport.h"
 #include "switchbutton.h"
 
 namespace {
@@ -24,10 +25,7 @@ QString g_out;
 
 void save(QWidget *widget, const QString &name)
 {
-    widget->show();
-    QApplication::processEvents();
-    QApplication::processEvents();
-    widget->grab().save(QDir(g_out).filePath(name + QStringLiteral(".png")));
+    saveShot(widget, g_out, name);
 }
 } // namespace
 
@@ -99,6 +97,7 @@ int main(int argc, char *argv[])
     ResetPassword reset;
     save(&reset, QStringLiteral("resetpassword"));
     shootPeqPage(g_out);
+    shootToolbar(g_out);
     shootFirView(g_out);
     shootEqCurve(g_out);
     return 0;

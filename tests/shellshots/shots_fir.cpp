@@ -5,23 +5,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QStackedWidget>
-#include <QTranslator>
 
-#include "alldata.h"
 #include "dfirdrawview.h"
 #include "firview.h"
 #include "mainwindow.h"
+#include "shotsupport.h"
 #include "startup.h"
 
 namespace {
-
-void saveShot(QWidget *widget, const QString &outDir, const QString &name)
-{
-    widget->show();
-    QApplication::processEvents();
-    QApplication::processEvents();
-    widget->grab().save(QDir(outDir).filePath(name + QStringLiteral(".png")));
-}
 
 void design(FirView &page)
 {
@@ -45,13 +36,7 @@ void shootComboList(FirView &page, const QString &outDir, const QString &name)
 
 void shootFirView(const QString &outDir)
 {
-    for (int language : {1, 0}) {
-        const QString suffix = language == 1 ? QStringLiteral("-ch") : QStringLiteral("-en");
-        AllData::language = language;
-        QTranslator translator;
-        translator.load(language == 1 ? QStringLiteral(":/translations/ch.qm") : QStringLiteral(":/translations/en.qm"));
-        QApplication::installTranslator(&translator);
-
+    forEachLanguage([&outDir](const QString &suffix) {
         FirView page;
         page.resize(1002, 535);
         saveShot(&page, outDir, QStringLiteral("firview-start") + suffix);
@@ -73,9 +58,7 @@ void shootFirView(const QString &outDir)
         saveShot(&window, outDir, QStringLiteral("firview-mainwindow") + suffix);
         shootComboList(*placed, outDir, QStringLiteral("firview-mainwindow-list") + suffix);
         window.close();
-
-        QApplication::removeTranslator(&translator);
-    }
+    });
     // The main window started the communication threads.
     Startup::stopWorkers();
 }

@@ -557,6 +557,7 @@ private slots:
         // The coefficients' reply refreshes the pages once more.
         window->connectDevice(1);
         QTRY_COMPARE(AllData::customFirBytes[0].size(), 1200);
+        QTRY_COMPARE(window->initdata, 2);   // both refreshes in before the next connect counts its own
         QByteArray coefficients;
         {
             AllData::Lock lock;

@@ -5,6 +5,7 @@
 #include "alldata.h"
 #include "imagecompare.h"
 #include "imagefixture.h"
+#include "presetfile.h"
 #include "testsupport.h"
 
 class TstDecoders : public QObject
@@ -38,6 +39,8 @@ private slots:
     void presetFileRoundTrip();
     void presetFileWithoutCustomFir();
     void takeRecords();
+    void presetRecallCheck_data();
+    void presetRecallCheck();
     void firParamRecord();
     void fileOpeners();
 
@@ -635,6 +638,108 @@ void TstDecoders::takeRecords()
     QCOMPARE(int(AllData::deviceTable[kTarget].channels[0].volume), 0);
 }
 
+namespace {
+
+// A file of this program: every record kind it writes, both outputs on
+// custom coefficients, the inputs linked.
+QByteArray savedFile()
+{
+    fillSource();
+    DeviceRecord &src = AllData::deviceTable[kSource];
+    src.channels[2].firType = 5;
+    src.channels[3].firType = 5;
+    AllData::deviceTable[kSource].channelLinks[0] = {StrDevCH{0, {0x00, 0}}, StrDevCH{0, {0x00, 1}}};
+    AllData::customFirBytes[0] = floatBytes(256, -0.5f);
+    AllData::customFirBytes[1] = floatBytes(512, 0.25f);
+    const int current = AllData::currentDevice;
+    AllData::currentDevice = kSource;
+    const QByteArray file = AllData::buildPresetFile();
+    AllData::currentDevice = current;
+    return file;
+}
+
+} // namespace
+
+void TstDecoders::presetRecallCheck_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("accepted");
+    auto rec = [](const QByteArray &r) { return kMarker + r; };
+    const QByteArray saved = savedFile();
+    QCOMPARE(saved.count(kMarker), 20);
+    QCOMPARE(paddedPresetFile(saved, 65521).size(), 65521);
+
+    QTest::newRow("a saved file") << saved << true;
+    QTest::newRow("65,520 bytes") << paddedPresetFile(saved, 65520) << true;
+    QTest::newRow("800 everywhere") << saved + rec(hex("01 000001 0320 0320")) + rec(hex("01 010001 0320 0320"))
+                                    << true;
+    QTest::newRow("31 bands") << saved + rec(hex("04 000001 1F") + QByteArray(2 * (7 + 31 * 5), '\x01')) << true;
+
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("no marker") << hex("01 000001 0100 0200") << false;
+    QTest::newRow("bytes before the first record") << hex("00") + saved << false;
+    QTest::newRow("an empty record inside") << rec(hex("01 000001 0100 0200")) + kMarker + saved << false;
+    QTest::newRow("a marker at the end") << saved + kMarker << false;
+
+    // Every kind the loader knows: whole it passes, one byte short it does not.
+    const QList<QPair<const char *, QByteArray>> kinds = {
+        {"01", hex("01 000001 0100 0200")},
+        {"02", hex("02 000001 7F 00")},
+        {"03", hex("03 000001 01 02")},
+        {"04", hex("04 000001 07") + QByteArray(2 * (7 + 7 * 5), '\x01')},
+        {"05", hex("05 010001 0150040A64 0150040A64")},
+        {"06", hex("06 000001 01280560 01280560")},
+        {"07", hex("07 000001 01000A 01000B")},
+        {"08", hex("08 000001 01 00")},
+        {"09", hex("09 000001 01 02")},
+        {"0A", hex("0A 000001 01 02")},
+        {"0B", hex("0B 000001 01 02")},
+        {"0C", hex("0C 010001") + QByteArray(2 * 9, '\x02')},
+        {"21", hex("21 000001 0100 01 01")},
+        {"D4", hex("D4 000001 00 01")},
+        {"F9", hex("F9 00 02 0000 0001")},
+        {"FE", hex("FE 0100 0100") + floatBytes(256, 0.5f)},
+    };
+    for (const auto &kind : kinds) {
+        QTest::addRow("%s whole", kind.first) << saved + rec(kind.second) << true;
+        QTest::addRow("%s truncated", kind.first) << saved + rec(kind.second.chopped(1)) << false;
+    }
+
+    QTest::newRow("a byte too many") << saved + rec(hex("01 000001 0100 0200 00")) << false;
+    QTest::newRow("a cut marker at the end") << saved + kMarker.left(3) << false;
+    QTest::newRow("32 bands") << saved + rec(hex("04 000001 20") + QByteArray(2 * (7 + 32 * 5), '\x01')) << false;
+    QTest::newRow("coefficients for an input") << saved + rec(hex("FE 0000 0100") + floatBytes(256, 1.0f)) << false;
+    QTest::newRow("an unknown kind") << saved + rec(hex("77 000001 0102")) << false;
+    QTest::newRow("801 in OUT 2") << saved + rec(hex("01 010001 0320 0321")) << false;
+    QTest::newRow("-1 in IN A") << saved + rec(hex("01 000001 FFFF 0320")) << false;
+    QTest::newRow("65,521 bytes") << paddedPresetFile(saved, 65521) << false;
+}
+
+void TstDecoders::presetRecallCheck()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, accepted);
+    // The current device differs from the file in every field; the check
+    // decides on a copy and leaves it, the coefficients and the flags alone.
+    DeviceRecord &target = AllData::deviceTable[kTarget];
+    for (int ch = 0; ch < 4; ++ch)
+        fillChannel(target.channels[ch], 10 + ch, ch >= 2);
+    target.channels[2].firType = 5;
+    const DeviceRecord before = target;
+    AllData::customFirBytes[0] = floatBytes(300, 3.0f);
+    AllData::customFirBytes[1].clear();
+    const QByteArray fir[2] = {AllData::customFirBytes[0], AllData::customFirBytes[1]};
+    AllData::inputLinkFlag = false;
+    AllData::outputLinkFlag = true;
+
+    QCOMPARE(AllData::checkPresetFile(content), accepted);
+    QCOMPARE(deviceDiff(target, before), QString());
+    QCOMPARE(AllData::customFirBytes[0], fir[0]);
+    QCOMPARE(AllData::customFirBytes[1], fir[1]);
+    QVERIFY(!AllData::inputLinkFlag);
+    QVERIFY(AllData::outputLinkFlag);
+}
+
 void TstDecoders::firParamRecord()
 {
     AllData::applyFirParamRecord(hex("83 1234 06 ABCD EF01 55"), 0, 3);
@@ -762,6 +867,10 @@ void TstDecoders::truncatedAndRandomFiles()
     for (int size = 0; size <= file.size(); ++size) {
         AllData::deviceTable[kTarget] = DeviceRecord();
         QByteArray content = file.left(size);
+        // Only whole records pass the recall check, and no check writes.
+        const bool whole = size > 0 && (size == file.size() || file.mid(size).startsWith(kMarker));
+        QVERIFY2(AllData::checkPresetFile(content) == whole, qPrintable(content.right(12).toHex(' ')));
+        QCOMPARE(deviceDiff(AllData::deviceTable[kTarget], DeviceRecord()), QString());
         AllData::loadPresetFile(content);
         checkConsistent(AllData::deviceTable[kTarget]);
         if (QTest::currentTestFailed())
@@ -780,6 +889,9 @@ void TstDecoders::truncatedAndRandomFiles()
             const char wires[] = {'\x01', '\x04', '\x07', '\x0C', '\x21', '\xF9', '\xFE'};
             content.insert(at, kMarker + wires[random.bounded(int(sizeof wires))]);
         }
+        const DeviceRecord before = AllData::deviceTable[kTarget];
+        AllData::checkPresetFile(content);
+        QCOMPARE(deviceDiff(AllData::deviceTable[kTarget], before), QString());
         AllData::loadPresetFile(content);
         QByteArray block = content.leftJustified(500, '\x7F');
         QVERIFY(AllData::decodeDeviceData(block, kTarget));

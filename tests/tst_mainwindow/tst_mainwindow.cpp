@@ -814,10 +814,10 @@ void TestMainWindow::keyLockThroughToolbar()
     QCOMPARE(int(msg.CTL), 54);
     QCOMPARE(msg.refer, 0);
     QCOMPARE(msg.devIndex, 0);
-    for (const char *name : {"pushButton_localS", "pushButton_localL", "pushButton_save", "pushButton_ug"})
+    for (const char *name :
+         {"pushButton_localS", "pushButton_localL", "pushButton_save", "pushButton_doc", "pushButton_ug"})
         QVERIFY2(!ui->widget->findChild<QPushButton *>(name)->isEnabled(), name);
-    for (const char *name : {"pushButton_doc", "pushButton_Lock"})
-        QVERIFY2(ui->widget->findChild<QPushButton *>(name)->isEnabled(), name);
+    QVERIFY(ui->widget->findChild<QPushButton *>("pushButton_Lock")->isEnabled());
 
     // A left click on the page area shows the lock message; a right click nothing.
     leftClick(ui->stackedWidget_Main, &window, QPoint(50, 50), Qt::RightButton);

@@ -278,12 +278,15 @@ void TestPages::toolbarButtons()
     password->hide();
 
     QSignalSpy lock(&toolbar, &Function::sigKeyState);
-    toolbar.applyKeyLock(true);
+    emit password->sigKeyState(true);
     QCOMPARE(lock.count(), 1);
     QVERIFY(!toolbar.findChild<QPushButton *>("pushButton_localS")->isEnabled());
-    QVERIFY(toolbar.findChild<QPushButton *>("pushButton_doc")->isEnabled());
-    toolbar.applyKeyLock(false);
+    // The archive import rewrites the presets: locked with the others.
+    QVERIFY(!toolbar.findChild<QPushButton *>("pushButton_doc")->isEnabled());
+    QVERIFY(toolbar.findChild<QPushButton *>("pushButton_Lock")->isEnabled());
+    emit password->sigKeyState(false);
     QVERIFY(toolbar.findChild<QPushButton *>("pushButton_localS")->isEnabled());
+    QVERIFY(toolbar.findChild<QPushButton *>("pushButton_doc")->isEnabled());
 
     toolbar.translateUI();
     QCOMPARE(toolbar.findChild<QPushButton *>("pushButton_doc")->text(), QStringLiteral("Imp.the bf"));

@@ -170,7 +170,10 @@ void TestPresetsEndToEnd::openPresets()
 
 QStringList TestPresetsEndToEnd::imageDifferences(int device)
 {
-    return differences(sim.state(device), AllData::deviceTable[deviceSlots[device]]);
+    const QByteArray state = sim.state(device);
+    // The controller's thread writes the record under the lock.
+    const AllData::Lock lock;
+    return differences(state, AllData::deviceTable[deviceSlots[device]]);
 }
 
 void TestPresetsEndToEnd::storeRecallRenameAndReset()
@@ -319,7 +322,7 @@ void TestPresetsEndToEnd::archiveMovesEveryPresetToAnotherDevice()
 
     // The reconnect reads the whole device again.
     QTRY_COMPARE_WITH_TIMEOUT(int(AllData::deviceTable[target].dataLoaded), 1, 20000);
-    QVERIFY(!received(sim, 0xFF, 1).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!received(sim, 0xFF, 1).isEmpty(), 10000);  // its RX line may still be on the way
     QTRY_VERIFY_WITH_TIMEOUT(imageDifferences(1).isEmpty(), 10000);
     QCOMPARE(everySlot(sim, 0), source);
 }

@@ -1,0 +1,3 @@
+#include "devbasic.h"
+
+DevBasic::DevBasic(QWidget *parent) : QDialog(parent) {}
