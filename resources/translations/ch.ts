@@ -560,6 +560,60 @@
     </message>
 </context>
 <context>
+    <name>QLabel</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>固件更新</translation>
+    </message>
+    <message>
+        <source>Upgrade files</source>
+        <translation>固件文件</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>进度</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Loading</source>
+        <translation>更新中</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Please Select The Update File</source>
+        <translation>请选择更新文件</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>The Update Has Been Completed</source>
+        <translation>更新完成</translation>
+    </message>
+</context>
+<context>
+    <name>Upgrade</name>
+    <message>
+        <source>开始升级</source>
+        <translation>开始升级</translation>
+    </message>
+    <message>
+        <source>updata(*.bin)</source>
+        <translation>updata(*.bin)</translation>
+    </message>
+</context>
+<context>
     <name>Load_Save</name>
     <message>
         <source>(*.lw)</source>

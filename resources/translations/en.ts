@@ -560,6 +560,60 @@
     </message>
 </context>
 <context>
+    <name>QLabel</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>Upgrade files</source>
+        <translation>Upgarde files</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Loading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Please Select The Update File</source>
+        <translation>Please Select The Update File</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>The Update Has Been Completed</source>
+        <translation>The Update Has Been Completed</translation>
+    </message>
+</context>
+<context>
+    <name>Upgrade</name>
+    <message>
+        <source>开始升级</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>updata(*.bin)</source>
+        <translation>updata(*.bin)</translation>
+    </message>
+</context>
+<context>
     <name>Load_Save</name>
     <message>
         <source>(*.lw)</source>

@@ -12,35 +12,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "alldata.h"
 #include "controlcore.h"
 #include "controlcorerecorder.h"
 #include "controlcorewiring.h"
+#include "monotonic.h"
 #include "simdevice.h"
 
 namespace {
-
-qint64 monotonicNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-bool waitFor(const std::function<bool()> &done, int ms = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 struct Run
 {

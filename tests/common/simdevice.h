@@ -159,8 +159,24 @@ public:
     }
     void clearReceived() { m_frames.clear(); }
 
-    // Frames the device sent (only with "--trace-tx").
+    // Frames the device sent (only with "--trace-tx"; the boot loader's
+    // answers too).
     QList<SimFrame> sent() const { return m_sent; }
+
+    // The boot loader: the commands and frames it received, its events
+    // ("START noid", "EXIT", ...) and the images of completed uploads.
+    QList<SimFrame> loaderReceived() const { return m_loaderFrames; }
+    QStringList loaderEvents() const { return m_loaderEvents; }
+    QList<QByteArray> images() const { return m_images; }
+    // Every read from the line (only with "--trace-rx").
+    QList<SimFrame> rawReads() const { return m_raw; }
+    void clearLoader()
+    {
+        m_loaderFrames.clear();
+        m_loaderEvents.clear();
+        m_images.clear();
+        m_raw.clear();
+    }
 
     QProcess &process() { return m_process; }
 
@@ -191,6 +207,15 @@ private:
                 f.bytes = QByteArray::fromHex(words.at(2));
                 f.sumOk = kind != "RXBAD";
                 (kind == "TX" ? m_sent : m_frames).append(f);
+            } else if ((kind == "LRX" || kind == "RAW") && words.size() >= 3) {
+                SimFrame f;
+                f.ns = words.at(1).toLongLong();
+                f.bytes = QByteArray::fromHex(words.at(2));
+                (kind == "RAW" ? m_raw : m_loaderFrames).append(f);
+            } else if (kind == "LOADER") {
+                m_loaderEvents.append(QString::fromUtf8(line.mid(7)).trimmed());
+            } else if (kind == "IMAGE" && words.size() >= 2) {
+                m_images.append(QByteArray::fromHex(words.value(2)));
             } else if (kind == "STATE" && words.size() >= 3) {
                 m_state = QByteArray::fromHex(words.at(2));
             } else {
@@ -206,6 +231,10 @@ private:
     QByteArray m_state;
     QList<SimFrame> m_frames;
     QList<SimFrame> m_sent;
+    QList<SimFrame> m_loaderFrames;
+    QStringList m_loaderEvents;
+    QList<QByteArray> m_images;
+    QList<SimFrame> m_raw;
 };
 
 #endif // SIMDEVICE_H

@@ -18,6 +18,7 @@
 #include "shots_peq.h"
 #include "shots_toolbar.h"
 #include "shotsupport.h"
+#include "shots_upgrade.h"
 #include "switchbutton.h"
 
 namespace {
@@ -100,5 +101,6 @@ int main(int argc, char *argv[])
     shootToolbar(g_out);
     shootFirView(g_out);
     shootEqCurve(g_out);
+    shootUpgrade(g_out);
     return 0;
 }

@@ -35,6 +35,7 @@ struct Frame
     uint8_t sequence = 0;
     Bytes payload;        // without head, length and sum
     bool sumOk = true;
+    bool loader = false;  // a boot-loader unit (bootloader.h), not a device frame
 };
 
 // Cuts complete frames from the front of a byte stream. Bytes that cannot

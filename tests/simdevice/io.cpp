@@ -69,7 +69,7 @@ Bytes Simulator::noise(size_t n)
     return out;
 }
 
-void Simulator::queue(Bytes bytes, const char *what)
+void Simulator::queue(Bytes bytes, const char *what, int laterMs)
 {
     const int64_t now = nowNs();
     if (traceTx && what)
@@ -79,6 +79,10 @@ void Simulator::queue(Bytes bytes, const char *what)
         bytes.insert(bytes.begin(), n.begin(), n.end());
     }
     int64_t t = std::max(now, m_out.empty() ? now : m_out.back().due);
+    if (laterMs > 0) {
+        m_out.push_back({std::move(bytes), std::max(t, now + int64_t(laterMs) * 1000000)});
+        return;
+    }
     if (pace) {
         // Each piece becomes readable when its last byte would have crossed
         // the wire.
@@ -164,12 +168,15 @@ void Simulator::readControl()
 
 void Simulator::receive(int64_t now, const uint8_t *data, size_t size)
 {
+    if (traceRx)
+        std::printf("RAW %lld %s\n", (long long)now, toHex(Bytes(data, data + size)).c_str());
     if (m_frameStart < 0)
         m_frameStart = now;
-    m_parser.feed(data, size);
+    const Bytes forDevices = loader.take(*this, data, size);
+    m_parser.feed(forDevices.data(), forDevices.size());
     Frame frame;
-    while (m_parser.next(frame)) {
-        std::printf("%s %lld %s\n", frame.sumOk ? "RX" : "RXBAD", (long long)m_frameStart,
+    while (m_parser.next(frame) || (loader.active() && loader.next(frame))) {
+        std::printf("%s %lld %s\n", frame.loader ? "LRX" : frame.sumOk ? "RX" : "RXBAD", (long long)m_frameStart,
                     toHex(frame.raw).c_str());
         int64_t due = now;
         if (pace) {
@@ -179,8 +186,12 @@ void Simulator::receive(int64_t now, const uint8_t *data, size_t size)
         }
         due += int64_t(delayMs) * 1000000;
         m_jobs.push_back({frame, due});
-        m_frameStart = m_parser.pending() ? now : -1;
+        m_frameStart = m_parser.pending() || loader.pending() ? now : -1;
     }
+    // Once the loader has the line, a device frame begun before its start
+    // command never ends.
+    if (loader.active() && m_parser.pending())
+        m_parser = Parser();
 }
 
 int Simulator::run()

@@ -11,6 +11,7 @@
 //   --silent             never answer
 //   --level-interval MS  interval of level reports while on (default 100)
 //   --trace-tx           also print every frame sent
+//   --trace-rx           also print every read from the line, as it came
 //   --keep               keep running when standard input ends (by hand:
 //                        velorane-simdevice --keep </dev/null &)
 //
@@ -18,7 +19,14 @@
 //   PTY <slave path>            first line: open this path as the serial port
 //   RX <ns> <hex>               a frame received (CLOCK_MONOTONIC of its first byte)
 //   RXBAD <ns> <hex>            a frame received with a wrong sum
-//   TX <ns> <hex>               a frame sent (with --trace-tx)
+//   TX <ns> <hex>               a frame sent (with --trace-tx; the boot
+//                               loader's answers too)
+//   RAW <ns> <hex>              bytes read from the line (with --trace-rx)
+//   LRX <ns> <hex>              a command or frame the boot loader received
+//   LOADER <event> [...]        the boot loader: ENTER, START id|noid <id>,
+//                               SECOND id|noid <id>, DROP/CLOSE <frame>,
+//                               BAD/BADSUM/BADSEQ/BADEND/IGNORED/NOTFOR, EXIT
+//   IMAGE <length> <hex>        the image of a completed upload
 //   OK <command>, ERR <text>    answers on the control channel
 //   STATE <dev> <hex>           answer to "state"
 //   SLOT <dev> <n> <name> <block> <out1> <out2>
@@ -32,7 +40,7 @@
 // send, close and quit act on the line; announce, state, set, group, absent
 // and fir on a device's state; levels, levelset and levelsweep on its level
 // reports; slots, slotfill, slotput, refuse and groupof on its preset slots,
-// refusals and link group.
+// refusals and link group; loader-* and reboot on the boot loader.
 //
 // Where each concern lives (extend it there; a new concern gets a file):
 //   frames.h/.cpp        bytes, hex, heads, building and cutting frames
@@ -59,6 +67,10 @@
 //   control_devices.cpp    the devices' state commands
 //   control_records.cpp    the preset slots' commands
 //   levels.cpp             level reports, their values and their commands
+//   bootloader.h/.cpp    the boot loader: a start command 99 55 38 00 takes
+//                        the line from the device frames (io.cpp hands it
+//                        every read first) until the image is complete or
+//                        "reboot"; its faults and commands
 //   main.cpp             the options above
 
 #include "simulator.h"
@@ -117,6 +129,8 @@ int main(int argc, char **argv)
             sim.levelIntervalMs = std::max(1, std::atoi(value().c_str()));
         } else if (a == "--trace-tx") {
             sim.traceTx = true;
+        } else if (a == "--trace-rx") {
+            sim.traceRx = true;
         } else if (a == "--keep") {
             sim.keep = true;
         } else {

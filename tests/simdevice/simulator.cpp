@@ -8,6 +8,10 @@ namespace sim {
 
 void Simulator::handle(const Frame &frame)
 {
+    if (frame.loader) {
+        loader.handle(*this, frame.raw);
+        return;
+    }
     if (frame.reply || !frame.sumOk || silent)
         return;
     for (Device &d : devices) {

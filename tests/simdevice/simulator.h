@@ -4,6 +4,7 @@
 #ifndef SIMDEVICE_SIMULATOR_H
 #define SIMDEVICE_SIMULATOR_H
 
+#include "bootloader.h"
 #include "device.h"
 #include "frames.h"
 
@@ -24,19 +25,23 @@ public:
     bool pace = false;
     bool silent = false;
     bool traceTx = false;
+    bool traceRx = false;
     bool keep = false;
     int delayMs = 0;
     int levelIntervalMs = 100;
     size_t splitSize = 0;
     int splitGapMs = 2;
     size_t noisePrefix = 0;
+    BootLoader loader;   // bootloader.cpp: has the line after a start command
 
     // io.cpp: the pseudo-terminal and the loop that serves it.
     bool open();
     int run();
     void closeLine();
     // Queues bytes for the line; `what` names them for --trace-tx (null: untraced).
-    void queue(Bytes bytes, const char *what);
+    // With `laterMs` they go out as a write of their own that much later (not
+    // paced or split).
+    void queue(Bytes bytes, const char *what, int laterMs = 0);
     Bytes noise(size_t n);
 
     // simulator.cpp: frames to and from the devices.

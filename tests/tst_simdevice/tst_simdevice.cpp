@@ -643,6 +643,36 @@ private slots:
         QCOMPARE(sim.state(0).mid(106, 2), hex("0333"));
     }
 
+    // The boot loader takes the line at a start command meant for this
+    // device, answers only well-formed commands, and gives the line back to
+    // the device frames at "reboot".
+    void bootLoaderTakesTheLineAndGivesItBack()
+    {
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port));
+        const QByteArray scan = TestFrames::frame(QByteArray(12, char(0xff)), 0);
+        // Another device's id: the firmware goes on.
+        port.write(QByteArray::fromHex("9955380010") + QByteArray(12, char(0x33)) + QByteArray::fromHex("7f017f63"));
+        QTRY_VERIFY(sim.loaderEvents().contains(QStringLiteral("EXIT")));
+        port.write(scan);
+        QCOMPARE(readAtLeast(port, 21).size(), 21);
+        sim.clearLoader();
+
+        port.write(QByteArray::fromHex("99553800047f017f00"));   // wrong check byte
+        QCOMPARE(readAtLeast(port, 1, 300), QByteArray());
+        port.write(QByteArray::fromHex("99553800047f017fff"));
+        QCOMPARE(readAtLeast(port, 4), QByteArray::fromHex("99557f01"));
+        port.write(scan);   // not a loader's unit: skipped
+        QCOMPARE(readAtLeast(port, 1, 300), QByteArray());
+        QVERIFY(sim.requests().isEmpty() || sim.requests().last().bytes != scan);
+        QVERIFY(sim.command(QStringLiteral("reboot")));
+        port.write(scan);
+        QCOMPARE(readAtLeast(port, 21).size(), 21);
+        QCOMPARE(sim.loaderEvents(), QStringList({"ENTER", QStringLiteral("BAD 99553800047f017f00"),
+                                                  "START noid", "EXIT"}));
+    }
+
     // The commands live in tables spread over the simulator's files: none
     // may go missing, and an unknown one is refused.
     void helpListsEveryControlCommand()
@@ -658,7 +688,9 @@ private slots:
         for (const char *name : {"drop", "corrupt", "silent", "split", "noise", "noiseprefix", "pace", "delay",
                                  "levels", "announce", "frame", "send", "state", "set", "group", "absent", "fir",
                                  "close", "quit", "help", "slots", "slotfill", "slotput", "refuse", "groupof",
-                                 "levelset", "levelsweep"})
+                                 "levelset", "levelsweep",
+                                 "loader-dup", "loader-drop", "loader-badcheck", "loader-short", "loader-junk",
+                                 "loader-repeat", "loader-ready", "loader-silent", "loader-close", "reboot"})
             QVERIFY2(listed.contains(QLatin1String(name)), name);
         QVERIFY(!sim.command(QStringLiteral("nosuchcommand")));
     }

@@ -18,7 +18,7 @@
 #include "filedialog.h"
 #include "function.h"
 #include "mainwindow.h"
-#include "monitorview.h"
+#include "monitorpage.h"
 #include "msgbox.h"
 #include "rackview.h"
 #include "simdevice.h"

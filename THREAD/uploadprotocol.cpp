@@ -1,0 +1,110 @@
+#include "uploadprotocol.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace UploadProtocol {
+
+namespace {
+
+quint8 sum(const QByteArray &bytes, int from)
+{
+    unsigned s = 0;
+    for (int i = from; i < bytes.size(); ++i)
+        s += quint8(bytes.at(i));
+    return quint8(s);
+}
+
+QByteArray command(const QByteArray &id, const char (&tail)[4])
+{
+    QByteArray out = QByteArray::fromHex("99553800");
+    out.append(char(id.isEmpty() ? 4 : IdSize + 4));
+    if (!id.isEmpty())
+        out.append(id.left(IdSize).leftJustified(IdSize, '\0'));
+    out.append(tail, 3);
+    out.append(char(sum(out, 5)));
+    return out;
+}
+
+} // namespace
+
+QByteArray startReplyHead()
+{
+    return QByteArray::fromHex("99557f");
+}
+
+QByteArray acknowledgementHead()
+{
+    return QByteArray::fromHex("0101");
+}
+
+QByteArray startCommand(const QByteArray &id)
+{
+    return command(id, "\x7f\x01\x7f");
+}
+
+QByteArray secondCommand(const QByteArray &id)
+{
+    return command(id, "\x7f\xff\x01");
+}
+
+QByteArray dataFrame(int sequence, const QByteArray &block)
+{
+    QByteArray out = acknowledgementHead();
+    out.append(char(sequence));
+    out.append(char(block.size()));
+    out.append(block);
+    out.append(char(-sum(out, 0)));
+    return out;
+}
+
+QByteArray endFrame(int sequence, quint8 endByte)
+{
+    QByteArray out = acknowledgementHead();
+    out.append(char(sequence));
+    out.append('\0');
+    out.append(char(endByte));
+    return out;
+}
+
+quint8 acknowledgementCheck(int sequence, quint8 a)
+{
+    const int t = sequence + a + 2;
+    return t <= 256 ? quint8(256 - t) : quint8(255);
+}
+
+int progressPercent(qint64 total, qint64 remaining)
+{
+    if (total <= 0)
+        return 100;
+    return int((total - remaining) * 100 / total);
+}
+
+bool imageUsable(const QString &path, bool emptyAllowed)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || !info.isReadable())
+        return false;
+    return info.size() <= MaxImageSize && (emptyAllowed || info.size() > 0);
+}
+
+bool readImage(const QString &path, bool emptyAllowed, QByteArray &image)
+{
+    image.clear();
+    if (!imageUsable(path, emptyAllowed))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The file may have changed since the check.
+    const qint64 size = file.size();
+    if (size > MaxImageSize || (size == 0 && !emptyAllowed))
+        return false;
+    QByteArray content = file.read(size);
+    if (content.size() != size)
+        return false;
+    image = content;
+    return true;
+}
+
+} // namespace UploadProtocol
