@@ -38,22 +38,6 @@ void copyBand(ChannelRecord &to, const ChannelRecord &from, int r)
     to.bandQ[r] = from.bandQ[r];
 }
 
-// Cuts, EQ pass, every band slot and the band count.
-void copyPeqBlock(ChannelRecord &to, const ChannelRecord &from)
-{
-    to.lowCutFreq = from.lowCutFreq;
-    to.highCutFreq = from.highCutFreq;
-    to.lowCutType = from.lowCutType;
-    to.highCutType = from.highCutType;
-    to.eqPass = from.eqPass;
-    std::copy(std::begin(from.bandGain), std::end(from.bandGain), std::begin(to.bandGain));
-    std::copy(std::begin(from.bandQ), std::end(from.bandQ), std::begin(to.bandQ));
-    std::copy(std::begin(from.bandFreq), std::end(from.bandFreq), std::begin(to.bandFreq));
-    std::copy(std::begin(from.bandType), std::end(from.bandType), std::begin(to.bandType));
-    std::copy(std::begin(from.bandOn), std::end(from.bandOn), std::begin(to.bandOn));
-    to.bandCount = from.bandCount;
-}
-
 // Compressor fields except its switch.
 void copyCompressor(ChannelRecord &to, const ChannelRecord &from)
 {
@@ -123,7 +107,7 @@ void copyDeviceLinkFields(int code, int r, ChannelRecord &to, const ChannelRecor
 {
     switch (code) {
     case Ctl::EqReset: case Ctl::ChannelCopy:
-        copyPeqBlock(to, from);
+        AllData::copyPeqBlock(to, from);
         break;
     case Ctl::Compressor:
         copyCompressor(to, from);

@@ -222,6 +222,9 @@ public:
     // band count): between channels of the current device, or of any record.
     static void copyPeqBands(int to, int from);
     static void copyPeqBands(ChannelRecord &to, const ChannelRecord &from);
+    // The EQ run of a record, lowCutFreq to bandCount: cuts, EQ pass, every
+    // band slot with its switch, and the band count.
+    static void copyPeqBlock(ChannelRecord &to, const ChannelRecord &from);
     static ChannelRecord &setPeqDefaults(int channel);
 
     // Block layouts no other part uses; nothing calls them.

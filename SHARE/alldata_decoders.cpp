@@ -159,6 +159,21 @@ void AllData::copyPeqBands(ChannelRecord &dst, const ChannelRecord &src)
     }
 }
 
+void AllData::copyPeqBlock(ChannelRecord &to, const ChannelRecord &from)
+{
+    to.lowCutFreq = from.lowCutFreq;
+    to.highCutFreq = from.highCutFreq;
+    to.lowCutType = from.lowCutType;
+    to.highCutType = from.highCutType;
+    to.eqPass = from.eqPass;
+    std::copy(std::begin(from.bandGain), std::end(from.bandGain), std::begin(to.bandGain));
+    std::copy(std::begin(from.bandQ), std::end(from.bandQ), std::begin(to.bandQ));
+    std::copy(std::begin(from.bandFreq), std::end(from.bandFreq), std::begin(to.bandFreq));
+    std::copy(std::begin(from.bandType), std::end(from.bandType), std::begin(to.bandType));
+    std::copy(std::begin(from.bandOn), std::end(from.bandOn), std::begin(to.bandOn));
+    to.bandCount = from.bandCount;
+}
+
 ChannelRecord &AllData::setPeqDefaults(int channel)
 {
     const int slot = currentDevice;

@@ -95,6 +95,38 @@
         <source>The password may contain only letters and digits!</source>
         <translation>密码只能包含字母和数字！</translation>
     </message>
+    <message>
+        <source>Gain</source>
+        <translation>增益</translation>
+    </message>
+    <message>
+        <source>HP</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>LP</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>EQ Pass</source>
+        <translation>EQ直通</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>复位</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>Prev</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>频率</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -730,10 +762,6 @@
         <translation>更新中</translation>
     </message>
     <message>
-        <source>Open</source>
-        <translation>打开</translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation>错误</translation>
     </message>
@@ -976,6 +1004,13 @@
     <message>
         <source>Available Devices</source>
         <translation>可用设备</translation>
+    </message>
+</context>
+<context>
+    <name>PeqlhView</name>
+    <message>
+        <source>Rest</source>
+        <translation>复位</translation>
     </message>
 </context>
 </TS>

@@ -95,6 +95,38 @@
         <source>The password may contain only letters and digits!</source>
         <translation>The password may contain only letters and digits!</translation>
     </message>
+    <message>
+        <source>Gain</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>HP</source>
+        <translation>HP</translation>
+    </message>
+    <message>
+        <source>LP</source>
+        <translation>LP</translation>
+    </message>
+    <message>
+        <source>EQ Pass</source>
+        <translation>EQ Pass</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>Reset EQ</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Prev</source>
+        <translation>Prev</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Fre</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -730,10 +762,6 @@
         <translation>Loading</translation>
     </message>
     <message>
-        <source>Open</source>
-        <translation>Open</translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation>Error</translation>
     </message>
@@ -976,6 +1004,13 @@
     <message>
         <source>Available Devices</source>
         <translation>Available Devices</translation>
+    </message>
+</context>
+<context>
+    <name>PeqlhView</name>
+    <message>
+        <source>Rest</source>
+        <translation>Rest</translation>
     </message>
 </context>
 </TS>

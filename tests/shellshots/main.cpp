@@ -17,6 +17,7 @@
 #include "shots_firpage.h"
 #include "shots_eq.h"
 #include "shots_links.h"
+#include "shots_peq.h"
 #include "shots_toolbar.h"
 #include "shotsupport.h"
 #include "shots_upgrade.h"
@@ -99,6 +100,7 @@ int main(int argc, char *argv[])
     ResetPassword reset;
     save(&reset, QStringLiteral("resetpassword"));
     shootFirPage(g_out);
+    shootPeqPage(g_out);
     shootToolbar(g_out);
     shootFirView(g_out);
     shootEqCurve(g_out);

@@ -7,6 +7,43 @@ namespace sim {
 
 using namespace layout;
 
+namespace {
+
+// F4 04 t i: every band of the channel at 0 dB, Q 1.0, peaking, and spread
+// over the band as the program's Reset EQ spreads it; cuts, EQ pass and the
+// band switches stay.
+void resetEq(Device &d, int ch)
+{
+    static const unsigned inputHz[7] = {63, 120, 260, 500, 1000, 2500, 6300};
+    static const unsigned outputHz[15] = {63, 120, 260, 500, 800, 1000, 1500, 2000,
+                                          2500, 3000, 4000, 5000, 6300, 10000, 16000};
+    const Channel &l = ch < 2 ? kInput : kOutput;
+    const unsigned *hz = ch < 2 ? inputHz : outputHz;
+    const size_t b = kChannelBase[ch];
+    for (int n = 0; n < l.bands; ++n) {
+        put8(d.block, b + l.bandGain + size_t(n), 120);
+        put8(d.block, b + l.bandQ + size_t(n), 10);
+        put8(d.block, b + l.bandType + size_t(n), 0);
+        put16(d.block, b + l.bandFreq + 2 * size_t(n), hz[n]);
+    }
+}
+
+// F6 t2 i2 01 t i: the EQ of one channel onto another of the same kind, cuts
+// to band types in one run of the block, with the band switches.
+void copyEq(Device &d, int from, int to)
+{
+    if ((from < 2) != (to < 2))
+        return;
+    const Channel &l = from < 2 ? kInput : kOutput;
+    const size_t first = l.lowCutFreq;
+    const size_t end = l.bandType + size_t(l.bands);
+    std::copy(d.block.begin() + long(kChannelBase[from] + first), d.block.begin() + long(kChannelBase[from] + end),
+              d.block.begin() + long(kChannelBase[to] + first));
+    std::copy_n(d.bandOn.begin() + from * 15, 15, d.bandOn.begin() + to * 15);
+}
+
+} // namespace
+
 bool applyParameter(Device &d, uint8_t cmd, const Bytes &data)
 {
     auto at = [&](size_t i) -> int { return i < data.size() ? data[i] : -1; };
@@ -139,12 +176,22 @@ bool applyParameter(Device &d, uint8_t cmd, const Bytes &data)
             put8(blk, kCurrentPreset, uint8_t(at(1)));
         return true;
     }
-    case 0xF4: { // F4 FA: factory reset
+    case 0xF4: { // F4 FA: factory reset; F4 04 t i: EQ reset
         if (at(0) == 0xFA)
             d.resetToFactory();
+        const int ch = channelOf(uint8_t(at(1)), uint8_t(at(2)));
+        if (at(0) == 0x04 && ch >= 0)
+            resetEq(d, ch);
         return true;
     }
-    case 0x03: case 0x09: case 0x0A: case 0x0B: case 0xF6: case 0xF9: case 0x00: case 0xE3: case 0xD6:
+    case 0xF6: { // channel copy: source t i, 01 (the EQ), destination t i
+        const int from = channelOf(uint8_t(at(0)), uint8_t(at(1)));
+        const int to = channelOf(uint8_t(at(3)), uint8_t(at(4)));
+        if (from >= 0 && to >= 0 && at(2) == 0x01)
+            copyEq(d, from, to);
+        return true;
+    }
+    case 0x03: case 0x09: case 0x0A: case 0x0B: case 0xF9: case 0x00: case 0xE3: case 0xD6:
         return true;   // accepted, not kept in the image
     default:
         return false;
