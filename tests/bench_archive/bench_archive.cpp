@@ -28,29 +28,11 @@
 #include "controlcorewiring.h"
 #include "filedialog.h"
 #include "load_save.h"
+#include "monotonic.h"
 #include "msgbox.h"
 #include "simdevice.h"
 
 namespace {
-
-qint64 monotonicNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-bool waitFor(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
 
 struct Run
 {

@@ -18,18 +18,8 @@
 #include "alldata.h"
 #include "communicationexecute.h"
 #include "hlsenddatahandle.h"
+#include "monotonic.h"
 #include "simdevice.h"
-
-namespace {
-
-qint64 monotonicNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-} // namespace
 
 // Stands in for the protocol controller: emits sigDisposeData in its own thread.
 class FakeProtocol : public QObject

@@ -25,6 +25,7 @@
 #include "cpage.h"
 #include "dtreeview.h"
 #include "mainwindow.h"
+#include "monotonic.h"
 #include "msgbox.h"
 #include "peqview.h"
 #include "rackview.h"
@@ -35,25 +36,6 @@ namespace {
 
 constexpr int Steps = 200;
 constexpr int BandGainOffset = 106 + 10;   // OUT 1's first band gain in the read-all block
-
-qint64 monotonicNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-bool waitFor(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 struct Run
 {

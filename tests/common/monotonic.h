@@ -18,7 +18,7 @@ inline qint64 monotonicNs()
 }
 
 // True once `done` holds, false when `ms` passed first.
-inline bool waitFor(const std::function<bool()> &done, int ms = 15000)
+inline bool waitFor(const std::function<bool()> &done, int ms = 20000)
 {
     QElapsedTimer clock;
     clock.start();
