@@ -1,6 +1,7 @@
 #ifndef UPGRADE_H
 #define UPGRADE_H
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 
@@ -36,6 +37,10 @@ signals:
     // Every press of the start button.
     void sigUpdate();
     void sigClose();
+    // Part of the dialog's interface; nothing emits them.
+    void CommunicationWrite(QByteArray, QByteArray);
+    void setdisable(QString Text);
+    void siginitUpgradeFile(QString);
 
 public slots:
     void translateUI();
