@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <ctime>
+#include <memory>
 #include <mutex>
 
 #include "alldata.h"
@@ -269,14 +270,17 @@ void TestHomeEndToEnd::levelStreamWritesNoLine()
     QVERIFY(sim->command(QStringLiteral("levelsweep 0 on")));
     DLevelBar *meter = HomeProbe::meter(strip(0));
     const int before = linesSoFar().size();
-    int reports = 0;
+    // The core reports from its own thread, so reports queued before the
+    // disconnect still arrive after this function has returned: the count
+    // lives with the connection's functor, not on this stack.
+    const auto reports = std::make_shared<int>(0);
     QMetaObject::Connection counting = connect(bridge->core(), &ControlCore::sigDataChange, this,
-                                               [&reports](QString, MessageCtl msg) {
+                                               [reports](QString, MessageCtl msg) {
                                                    if (msg.CTL == Ctl::Levels)
-                                                       ++reports;
+                                                       ++*reports;
                                                });
     QSet<int> litCounts;
-    QTRY_VERIFY_WITH_TIMEOUT((litCounts.insert(HomeProbe::litBlocks(meter)), reports >= 20), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((litCounts.insert(HomeProbe::litBlocks(meter)), *reports >= 20), 10000);
     disconnect(counting);
     QVERIFY2(linesSoFar().size() == before, qPrintable(linesSoFar().mid(before).join(QLatin1Char('\n'))));
     // The sweep moved the meter.
