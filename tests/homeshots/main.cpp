@@ -4,13 +4,13 @@
 // of its pages, in Chinese and English.
 #include <QApplication>
 #include <QDir>
-#include <QTranslator>
 
 #include "alldata.h"
 #include "fontfallback.h"
 #include "mainwindow.h"
 #include "monitorpage.h"
 #include "showdata.h"
+#include "shotsupport.h"
 #include "startup.h"
 
 namespace {
@@ -67,13 +67,7 @@ int main(int argc, char *argv[])
     font.setPointSize(12);
     QApplication::setFont(font);
 
-    for (int language : {1, 0}) {
-        const QString suffix = language == 1 ? QStringLiteral("-ch") : QStringLiteral("-en");
-        AllData::language = language;
-        QTranslator translator;
-        translator.load(language == 1 ? QStringLiteral(":/translations/ch.qm") : QStringLiteral(":/translations/en.qm"));
-        QApplication::installTranslator(&translator);
-
+    forEachLanguage([](const QString &suffix) {
         MainWindow window;
         window.show();
         window.translateUI();
@@ -95,8 +89,7 @@ int main(int argc, char *argv[])
         panel.sigDatashowslot(true, 2);
         save(panel, QStringLiteral("detail-output") + suffix);
         panel.close();
-        QApplication::removeTranslator(&translator);
-    }
+    });
     AllData::connected = false;
     Startup::stopWorkers();
     return 0;

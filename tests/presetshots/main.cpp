@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTranslator>
 
 #include "alldata.h"
 #include "docprogressbar.h"
@@ -17,6 +16,7 @@
 #include "load_save.h"
 #include "mainwindow.h"
 #include "save.h"
+#include "shotsupport.h"
 #include "startup.h"
 
 namespace {
@@ -59,13 +59,7 @@ int main(int argc, char *argv[])
     font.setPointSize(12);
     QApplication::setFont(font);
 
-    for (int language : {1, 0}) {
-        const QString suffix = language == 1 ? QStringLiteral("-ch") : QStringLiteral("-en");
-        AllData::language = language;
-        QTranslator translator;
-        translator.load(language == 1 ? QStringLiteral(":/translations/ch.qm") : QStringLiteral(":/translations/en.qm"));
-        QApplication::installTranslator(&translator);
-
+    forEachLanguage([](const QString &suffix) {
         MainWindow window;
         window.setGeometry(0, 0, 1400, 900);
         window.show();
@@ -108,8 +102,7 @@ int main(int argc, char *argv[])
             }
         }
         window.close();
-        QApplication::removeTranslator(&translator);
-    }
+    });
     AllData::connected = false;
     Startup::stopWorkers();
     return 0;
