@@ -1,5 +1,7 @@
 #include "alldata.h"
 
+#include <cstring>
+
 #include "framelayout.h"
 #include "logging.h"
 
@@ -70,6 +72,26 @@ void dropBadSum(const char *kind, quint8 sequence, int length)
 {
     qCInfo(lcData) << kind << "with sequence" << sequence << "and" << length - 1
                    << "payload bytes has a wrong sum; dropped";
+}
+
+// True when the buffer holds only the start of the frame at its front and no
+// byte after that head could begin another head, so that the searches below
+// would find nothing to cut: the case of every byte of a frame that trickles
+// in, answered without them.
+bool waitsForMore(const QByteArray &buffer)
+{
+    const int size = buffer.size();
+    if (size < HeadSize)
+        return true;  // neither kind of frame can be cut before its six head bytes
+    const char *data = buffer.constData();
+    if (std::memcmp(data, ReplyHead, Frame::HeadSize) != 0 && std::memcmp(data, RequestHead, Frame::HeadSize) != 0)
+        return false;
+    const int length = lengthAt(buffer, 0);
+    if (length == 0 || size - HeadSize >= length)
+        return false;
+    const char *rest = data + Frame::HeadSize;
+    const size_t restSize = size_t(size - Frame::HeadSize);
+    return !std::memchr(rest, ReplyHead[0], restSize) && !std::memchr(rest, RequestHead[0], restSize);
 }
 
 bool cutReply(QByteArray &buffer, int p, QByteArray &check, QByteArray &payload)
@@ -178,6 +200,8 @@ bool AllData::packCommand(SendPack &pack, int code, const MessageCtl &msg, int s
 bool AllData::cutFrame(QByteArray &buffer, QByteArray &check, QByteArray &payload, QByteArray &reply)
 {
     const bool dump = lcFrames().isDebugEnabled();
+    if (!dump && waitsForMore(buffer))
+        return false;
     const QByteArray before = dump ? buffer : QByteArray();
     bool result;
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "vectorstate.h"
+
 namespace {
 
 // Set before main() runs, so no kernel ever sees them unset.
@@ -129,6 +131,7 @@ void complexPower(Complex &result, const Complex &base, double n)
 
 void complexSum(Complex &result, const Complex *z, int n)
 {
+    clearUpperVectorState();
     Complex sum = z[0];
     for (int k = 1; k <= n; ++k) {
         sum.re += z[k].re;
@@ -197,12 +200,14 @@ double powSafe(double x, double y)
 
 void complexAbsArray(const Complex x[KernelArrayLength], double out[KernelArrayLength])
 {
+    clearUpperVectorState();
     for (int k = 0; k < KernelArrayLength; ++k)
         out[k] = hypotSafe(x[k].re, x[k].im);
 }
 
 void log10Array(double v[KernelArrayLength])
 {
+    clearUpperVectorState();
     for (int k = 0; k < KernelArrayLength; ++k)
         v[k] = std::log10(v[k]);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vectorstate.h"
+
 namespace EqResponse {
 
 namespace {
@@ -183,6 +185,7 @@ double PlotMapping::yOf(double db) const
 void computeCurve(const CurveInput &in, const PlotMapping &map, QVector<QPointF> &total,
                   QVector<QPointF> bandCurves[MaxBands])
 {
+    clearUpperVectorState();
     const int count = std::clamp(in.bandCount, 0, MaxBands);
     total.clear();
     total.reserve(AxisPoints);

@@ -5,6 +5,7 @@
 
 #include "complexkernels.h"
 #include "logging.h"
+#include "vectorstate.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ double thetaOf(int f)
 template<typename Magnitude>
 QVector<double> responseWith(const QVector<float> &frequencies, Magnitude magnitudeAt)
 {
+    clearUpperVectorState();
     QVector<double> db;
     db.reserve(frequencies.size());
     int lastHz = 0;
@@ -90,6 +92,7 @@ double windowValue(int window, int i, int order, double beta)
 
 void design(const Settings &s, double *h)
 {
+    clearUpperVectorState();
     const int N = s.order;
     const float wA = static_cast<float>(Pi * s.f1 / Nyquist);
     const float wB = static_cast<float>(Pi * s.f2 / Nyquist);
@@ -161,6 +164,7 @@ double magnitude(const double *h, int count, int f)
 
 double magnitudeLiteral(const double *h, int count, int f)
 {
+    clearUpperVectorState();
     if (count < 1)
         return 0.0;
     Complex z{0.0, thetaOf(f)};
@@ -189,6 +193,7 @@ float pointFrequency(int n, int i)
 
 QVector<float> axis(int n)
 {
+    clearUpperVectorState();
     QVector<float> f(n + 1);
     for (int i = 0; i <= n; ++i)
         f[i] = pointFrequency(n, i);

@@ -1,6 +1,7 @@
 #include "firplot.h"
 
 #include "plotfont.h"
+#include "vectorstate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +108,7 @@ QFont levelLabelFont(const QFont &font, const QVector<LevelLine> &lines)
 
 QVector<QPointF> curvePoints(const Layout &layout, const QVector<float> &frequencies, const QVector<double> &db)
 {
+    clearUpperVectorState();
     QVector<QPointF> points;
     const int n = qMin(frequencies.size(), db.size());
     points.reserve(n);

@@ -10,6 +10,7 @@
 #include "communicationserialport.h"
 #include "communicationsocket.h"
 #include "communicationudpbroadcast.h"
+#include "framefeed.h"
 #include "framelayout.h"
 #include "hlsenddatahandle.h"
 #include "logging.h"
@@ -323,54 +324,58 @@ void CommunicationExecute::onReadData(SendType type, QByteArray data)
     if (type.portType.isEmpty())
         return;
     const QString key = endpointKey(type);
-    QByteArray buffer = rxBuffers.value(key) + data;
-    if (buffer.isEmpty())
-        return;
     const FrameCutter cutter = frameCutter.load();
     if (!cutter) {
-        emit sigReadyRead(type, buffer);
+        const QByteArray buffer = rxBuffers.value(key) + data;
+        if (!buffer.isEmpty())
+            emit sigReadyRead(type, buffer);
         return;
     }
+    QByteArray buffer = rxBuffers.value(key);
+    if (buffer.isEmpty() && data.isEmpty())
+        return;
     QByteArray check, payload, reply;
+    auto cutOnce = [&] {
+        check.clear();
+        payload.clear();
+        reply.clear();
+        qCDebug(lcFrames) << "buffer" << buffer.toHex(' ');
+        const bool more = cutter(buffer, check, payload, reply);
+        qCDebug(lcFrames) << "测试校验数据" << payload.toHex(' ') << check.toHex(' ') << reply.toHex(' ')
+                          << buffer.toHex(' ');
+        if (!reply.isEmpty()) {
+            // Acknowledge a device frame at once, outside the one-at-a-time line.
+            SendMesStr ack;
+            ack.type = type;
+            ack.frame = reply;
+            dispatchMessage(ack);
+        }
+        if (!check.isEmpty()) {
+            qCDebug(lcFrames) << "in flight" << pending.message.frame.toHex(' ') << pending.message.check.toHex(' ');
+            if (pending.inFlight && pending.isReply(check)) {
+                replyTimer->stop();
+                pending.removeTarget(type);
+                pending.inFlight = false;
+                pending.retries = 0;
+                startNext();   // before the payload reaches the protocol controller
+            }
+        }
+        if (!payload.isEmpty()) {
+            qCDebug(lcFrames) << "sendData.toHex():" << payload.toHex(' ');
+            emit sigReadyRead(type, payload);
+            if (linkPending && ackList.removeAll(payload) > 0) {
+                qCDebug(lcComm) << "group members left" << ackList.size();
+                if (ackList.isEmpty()) {
+                    qCDebug(lcComm) << "stop";
+                    linkTimer->stop();
+                }
+            }
+        }
+        return more;
+    };
+    // A large read is cut in pieces: a cut costs as much as the buffer is long.
+    FrameFeed::feed(buffer, data.constData(), data.size(), cutOnce);
     for (;;) {
-        bool more;
-        do {
-            check.clear();
-            payload.clear();
-            reply.clear();
-            qCDebug(lcFrames) << "buffer" << buffer.toHex(' ');
-            more = cutter(buffer, check, payload, reply);
-            qCDebug(lcFrames) << "测试校验数据" << payload.toHex(' ') << check.toHex(' ') << reply.toHex(' ')
-                              << buffer.toHex(' ');
-            if (!reply.isEmpty()) {
-                // Acknowledge a device frame at once, outside the one-at-a-time line.
-                SendMesStr ack;
-                ack.type = type;
-                ack.frame = reply;
-                dispatchMessage(ack);
-            }
-            if (!check.isEmpty()) {
-                qCDebug(lcFrames) << "in flight" << pending.message.frame.toHex(' ') << pending.message.check.toHex(' ');
-                if (pending.inFlight && pending.isReply(check)) {
-                    replyTimer->stop();
-                    pending.removeTarget(type);
-                    pending.inFlight = false;
-                    pending.retries = 0;
-                    startNext();   // before the payload reaches the protocol controller
-                }
-            }
-            if (!payload.isEmpty()) {
-                qCDebug(lcFrames) << "sendData.toHex():" << payload.toHex(' ');
-                emit sigReadyRead(type, payload);
-                if (linkPending && ackList.removeAll(payload) > 0) {
-                    qCDebug(lcComm) << "group members left" << ackList.size();
-                    if (ackList.isEmpty()) {
-                        qCDebug(lcComm) << "stop";
-                        linkTimer->stop();
-                    }
-                }
-            }
-        } while (more);
         trimBuffer(buffer);
         if (buffer.size() <= kRxBufferCap)
             break;
@@ -378,6 +383,8 @@ void CommunicationExecute::onReadData(SendType type, QByteArray data)
         const int next = Frame::firstHead(buffer, 1);
         qCWarning(lcComm) << "receive buffer over its cap, dropping" << (next < 0 ? buffer.size() : next) << "bytes";
         buffer = next < 0 ? QByteArray() : buffer.mid(next);
+        while (cutOnce()) {
+        }
     }
     if (buffer.isEmpty())
         rxBuffers.remove(key);

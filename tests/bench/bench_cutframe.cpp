@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "alldata.h"
+#include "framefeed.h"
 
 namespace {
 
@@ -32,31 +33,32 @@ QByteArray levelStream()
     return stream;
 }
 
-// Bytes arrive in pieces as the serial port delivers them; the buffer is cut
-// after each piece until the cutter has nothing more, as the manager does.
+// Bytes arrive in reads as the serial port delivers them; the manager hands
+// each read to the cutter in pieces and cuts after each piece until the
+// cutter has nothing more. The cost per byte must not grow with the read.
 void BM_CutFrame(benchmark::State &state)
 {
     const QByteArray stream = levelStream();
     const int chunk = int(state.range(0));
     QByteArray buffer, check, payload, reply;
     qint64 payloads = 0;
+    auto cutOnce = [&] {
+        check.clear();
+        payload.clear();
+        reply.clear();
+        if (!AllData::cutFrame(buffer, check, payload, reply))
+            return false;
+        payloads += !payload.isEmpty();
+        return true;
+    };
     for (auto _ : state) {
-        for (int pos = 0; pos < stream.size(); pos += chunk) {
-            buffer.append(stream.constData() + pos, qMin(chunk, stream.size() - pos));
-            for (;;) {
-                check.clear();
-                payload.clear();
-                reply.clear();
-                if (!AllData::cutFrame(buffer, check, payload, reply))
-                    break;
-                payloads += !payload.isEmpty();
-            }
-        }
+        for (int pos = 0; pos < stream.size(); pos += chunk)
+            FrameFeed::feed(buffer, stream.constData() + pos, qMin(chunk, stream.size() - pos), cutOnce);
         buffer.clear();
     }
     benchmark::DoNotOptimize(payloads);
     state.SetBytesProcessed(state.iterations() * stream.size());
 }
-BENCHMARK(BM_CutFrame)->Arg(32)->Arg(256)->Arg(4096);
+BENCHMARK(BM_CutFrame)->Arg(1)->Arg(32)->Arg(256)->Arg(4096)->Arg(65536);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "alldata.h"
+#include "framefeed.h"
 
 namespace FrameCutting {
 
@@ -53,6 +54,27 @@ inline QList<Cut> cutInChunks(const QByteArray &stream, int chunk, QByteArray &r
         rest.append(stream.constData() + pos, qMin(chunk, stream.size() - pos));
         out = cutAll(rest, std::move(out));
     }
+    return out;
+}
+
+// Feeds `stream` as the communication manager does with reads of `readSize`
+// bytes: each read is handed to the cutter in pieces (framefeed.h).
+inline QList<Cut> cutReadsInPieces(const QByteArray &stream, int readSize, QByteArray &rest)
+{
+    QList<Cut> out;
+    rest.clear();
+    Cut cut;
+    auto cutOnce = [&] {
+        cut.check.clear();
+        cut.payload.clear();
+        cut.reply.clear();
+        if (!AllData::cutFrame(rest, cut.check, cut.payload, cut.reply))
+            return false;
+        out.append(cut);
+        return true;
+    };
+    for (int pos = 0; pos < stream.size(); pos += readSize)
+        FrameFeed::feed(rest, stream.constData() + pos, qMin(readSize, stream.size() - pos), cutOnce);
     return out;
 }
 

@@ -4,8 +4,16 @@
 #include <cmath>
 #include <complex>
 
+#include <QColor>
+#include <QImage>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
+
 #include "eqresponse.h"
 #include "eqtests.h"
+#include "vectorstate.h"
 
 using namespace EqResponse;
 
@@ -45,6 +53,24 @@ bool closeLevel(double level, double reference)
 
 const double noSections[SectionSlots] = {};
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Whether the processor reports which state components are in use (XGETBV
+// with ECX = 1).
+bool reportsStateInUse()
+{
+    unsigned a, b, c, d;
+    return __builtin_cpu_supports("avx") && __get_cpuid_count(0xD, 1, &a, &b, &c, &d) && (a & (1u << 2));
+}
+
+// Bit 2 of XINUSE: some upper half of a vector register is not zero.
+__attribute__((target("xsave"))) bool upperHalvesInUse()
+{
+    unsigned low, high;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return (low >> 2) & 1;
+}
+#endif
+
 } // namespace
 
 class TestEqResponse : public QObject
@@ -74,6 +100,7 @@ private slots:
     void eqBypassLeavesBandsOutOfTotal();
     void noBandsGivesCutSumOnly();
     void curveMapsToPixels();
+    void helperClearsTheVectorStateAFillLeaves();
 };
 
 void TestEqResponse::axisPoints_data()
@@ -476,6 +503,25 @@ void TestEqResponse::curveMapsToPixels()
         QCOMPARE(curves[1][i].y(), 170.0);
         QCOMPARE(curves[2][i].y(), 170.0);
     }
+}
+
+// Qt's fills leave the upper vector halves dirty, which makes the SSE maths
+// after them slow where the processor charges for it; the helper every plot
+// routine calls first clears them.
+void TestEqResponse::helperClearsTheVectorStateAFillLeaves()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (!reportsStateInUse())
+        QSKIP("the processor has no AVX or does not report the state in use");
+    QImage image(1320, 350, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(75, 75, 85));
+    if (!upperHalvesInUse())
+        QSKIP("this Qt leaves the upper vector halves clean after a fill");
+    clearUpperVectorState();
+    QVERIFY(!upperHalvesInUse());
+#else
+    QSKIP("x86-64 only");
+#endif
 }
 
 int runEqResponseTests(int argc, char **argv)

@@ -206,6 +206,10 @@ void TstFrameCodec::cutFrame_data()
         << QStringList{"||", "|44|"} << hex("010020 01");
     QTest::newRow("half device frame waits")
         << hex("AD2156 01 0020 0102") << QStringList{} << hex("AD2156 01 0020 0102");
+    QTest::newRow("reply inside a half device frame is cut")
+        << hex("AD2156 01 0020 01" "FD32E2060002 1111") << QStringList{"fd32e206|11|"} << hex("AD2156 01 0020 01");
+    QTest::newRow("half reply holds back a device frame inside it")
+        << hex("FD32E2050010AA" "AD2156 00 0002 44 44") << QStringList{} << hex("FD32E2050010AA" "AD2156 00 0002 44 44");
     QTest::newRow("ack id cut short at buffer end")
         << hex("AD2156 03 0002 AB AB") << QStringList{"|ab|fd32e2030004abab0000"} << QByteArray();
     QTest::newRow("no head at all")
@@ -276,6 +280,14 @@ void TstFrameCodec::cutSameInPiecesAsWhole_data()
     QTest::newRow("stray bytes between")
         << hex("0011") + device(0, hex("F5 01020304 0506")) + hex("22") + reply(5, hex("F1 F0 017F")) + hex("3344");
     QTest::newRow("long read-all reply") << reply(6, hex("F2 00") + QByteArray(500, '\x11')) + device(0, hex("F5 11"));
+    // Longer than the pieces the manager cuts a read in.
+    QByteArray many;
+    for (quint8 k = 1; many.size() < 5 * FrameFeed::PieceSize; ++k)
+        many += device(0, hex("F5 01020304 0506")) + reply(k, hex("F1 F2 7F")) + hex("55") + device(k, hex("F5 11"));
+    QTest::newRow("reports and replies over several pieces") << many;
+    QTest::newRow("reply of several pieces between reports")
+        << device(0, hex("F5 01020304 0506")) + reply(8, hex("F2 00") + QByteArray(3 * FrameFeed::PieceSize, '\x22'))
+               + device(3, hex("F5 11")) + reply(9, QByteArray());
 }
 
 void TstFrameCodec::cutSameInPiecesAsWhole()
@@ -288,6 +300,14 @@ void TstFrameCodec::cutSameInPiecesAsWhole()
     for (int chunk : {1, 2, 7, 64}) {
         QByteArray rest;
         const FrameCutting::Sorted got = FrameCutting::sorted(FrameCutting::cutInChunks(stream, chunk, rest));
+        QCOMPARE(got.replies, expected.replies);
+        QCOMPARE(got.frames, expected.frames);
+        QCOMPARE(rest, whole);
+    }
+    // As the manager cuts its reads: in pieces, whatever the read's size.
+    for (int read : {1, 7, FrameFeed::PieceSize + 1, int(stream.size())}) {
+        QByteArray rest;
+        const FrameCutting::Sorted got = FrameCutting::sorted(FrameCutting::cutReadsInPieces(stream, read, rest));
         QCOMPARE(got.replies, expected.replies);
         QCOMPARE(got.frames, expected.frames);
         QCOMPARE(rest, whole);
