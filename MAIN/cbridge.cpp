@@ -12,7 +12,11 @@
 #include "login.h"
 #include "mainwindow.h"
 
-CBridge::CBridge(QObject *parent) : QObject(parent)
+CBridge::CBridge(QObject *parent) : CBridge(ControlTiming(), parent)
+{
+}
+
+CBridge::CBridge(const ControlTiming &timing, QObject *parent) : QObject(parent)
 {
     AllData::deviceTypeName = AllData::modelKind == 1 ? QStringLiteral("DSP Power amplifier")
                               : AllData::modelKind == 0 ? QStringLiteral("VR63")
@@ -20,7 +24,7 @@ CBridge::CBridge(QObject *parent) : QObject(parent)
     AllData::softwareVersion = QStringLiteral("2.1.10");
     AllData::buildDate = QStringLiteral("2023.11.2");
 
-    controlCore = new ControlCore;
+    controlCore = new ControlCore(timing);
     mainWindow = new MainWindow;
     loginWindow = new login;
     mainWindow->setAttribute(Qt::WA_TranslucentBackground);
@@ -90,6 +94,7 @@ void CBridge::connectWindowToController()
     connect(mw, &MainWindow::sigCloseHeart, core, &ControlCore::onCloseHeart);
     connect(mw, &MainWindow::clearRackView, core, &ControlCore::clearRack);
     connect(mw, &MainWindow::closeLevel, core, &ControlCore::clearRack);
+    connect(mw, &MainWindow::sigDeviceShownLost, core, &ControlCore::onDeviceShownLost);
 }
 
 // What the controller found out: values, devices, their states, a lost link.

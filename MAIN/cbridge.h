@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include "controltiming.h"
+
 class ControlCore;
 class MainWindow;
 class QTranslator;
@@ -18,6 +20,8 @@ class CBridge : public QObject
 
 public:
     explicit CBridge(QObject *parent = nullptr);
+    // With the protocol controller's intervals shortened (tests).
+    explicit CBridge(const ControlTiming &timing, QObject *parent = nullptr);
     // Stops the protocol thread and the upload workers and deletes the three
     // objects. The send queue and the communication manager are process-wide;
     // Startup::stopWorkers ends them after the bridge.

@@ -274,6 +274,20 @@ void ControlCore::linkLost()
     emit closeDetection();
 }
 
+void ControlCore::onDeviceShownLost(int devIndex)
+{
+    m_unheard.insert(devIndex);
+}
+
+void ControlCore::noteHeard(const SendType &entry)
+{
+    if (!m_unheard.remove(entry.devIndex))
+        return;
+    const bool session = AllData::connected && isConnectedDevice(entry.devId);
+    qCInfo(lcCore) << "device" << entry.devIndex << "answers again";
+    emit DSPstate(entry.devIndex, session ? 2 : 1);
+}
+
 // --- network paths (no request of the system reaches them) -------------------
 
 void ControlCore::connectNetwork(const QString &address)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -95,6 +96,9 @@ public slots:
     // Port status of the communication manager ("INIT_DONE", "INIT_ERROR",
     // "PORT_LOST"): detection counts an adapter only once it really opened.
     void onDeviceStatus(SendType type, QString status);
+    // The window shows the device of that slot offline (a lost link, an
+    // unanswered request): its next valid frame reports it found again.
+    void onDeviceShownLost(int devIndex);
 
 private slots:
     void onTimeDetection();
@@ -112,6 +116,8 @@ private:
     void onFirGuardExpired(int n);
     void stopFirGuards();
     void linkLost();
+    // A listed device shown offline is heard again: its row shows it found.
+    void noteHeard(const SendType &entry);
 
     // Send path (controlcore_send.cpp).
     void sendHandle(const MessageCtl &msg);
@@ -175,6 +181,8 @@ private:
     SendType serialTarget;
     QList<int> usedIndexes;
     int heartbeatIndex = 0;
+    // Slots shown offline and not heard since.
+    QSet<int> m_unheard;
 
     // Port named by the last detection open, until the manager reports it.
     QString m_openPending;

@@ -62,7 +62,10 @@ void ControlCore::onReadyRead(SendType type, QByteArray data)
 
     // A sender that is not listed (and does not announce itself) touches no
     // timer and no state.
-    const bool listed = AllData::findDevice(sender.devId);
+    SendType listedEntry;
+    const bool listed = AllData::findDevice(sender.devId, &listedEntry);
+    if (listed)
+        noteHeard(listedEntry);
     if (listed || code == Ctl::Announcement) {
         if (data.size() >= 2 && byteAt(data, 0) == Wire::Block && byteAt(data, 1) != Wire::Levels)
             heartbeatTimer->stop();
@@ -136,6 +139,8 @@ void ControlCore::handleAnnouncement(const SendType &sender)
         entry.state = AllData::deviceList.size();
         AllData::deviceList.append(entry);
     }
+    // A slot given up earlier may still be marked unheard.
+    m_unheard.remove(entry.devIndex);
     emit sigUpdateListView(entry);
     composeSend(entry, Wire::Acknowledgement, Wire::On, -1, -1, -1, QByteArray());
     composeSend(entry, Wire::Levels, Wire::Off, -1, -1, -1, QByteArray());

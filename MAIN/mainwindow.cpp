@@ -406,8 +406,16 @@ void MainWindow::onDeviceTimeout(SendMesStr data)
     if (entry.devIndex == AllData::currentDevice)
         AllData::connected = false;
     AllData::deviceTable[entry.devIndex].dataLoaded = 0;
-    emit DSPstate(entry.devIndex, 0);
+    showDeviceLost(entry.devIndex);
     AllData::deviceOnline[entry.devIndex] = 0;
+}
+
+// Red until the device is heard again: the protocol controller then reports
+// it found (or connected) through DSPstate.
+void MainWindow::showDeviceLost(int slot)
+{
+    emit DSPstate(slot, 0);
+    emit sigDeviceShownLost(slot);
 }
 
 void MainWindow::onUpdateListView(SendType type)
@@ -441,7 +449,7 @@ void MainWindow::closeConnect()
     clearLevel();
     if (DeviceRecord *record = currentRecord())
         record->dataLoaded = 0;
-    emit DSPstate(AllData::currentDevice, 0);
+    showDeviceLost(AllData::currentDevice);
 }
 
 void MainWindow::Linkview()

@@ -54,6 +54,7 @@ signals:
     void sigDatashow(bool, int);
     void initFirEx();
     void DSPstate(int, int);
+    void sigDeviceShownLost(int devIndex);
     void sigKeyState(bool);
     void sigKeyState_F(bool);
     void clearRackView();
@@ -111,6 +112,7 @@ private:
     void connectChannelPages();
     void connectHomePage();
     void showLockMessage();
+    void showDeviceLost(int slot);
 
     Ui_MainWindow *ui;
     QTranslator *translator = nullptr;

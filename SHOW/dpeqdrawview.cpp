@@ -626,28 +626,32 @@ void DPeqDrawView::drawMarkers(QPainter &p)
     }
 }
 
-void DPeqDrawView::drawCaption(QPainter &p)
+QString DPeqDrawView::captionText() const
 {
     if (!showMarkers || curveOnly || !isMarkerSelection(selected, bandCount))
+        return QString();
+    if (selected == LowCutSelected)
+        return QStringLiteral("L(Freq:%1Hz)").arg(lowCutFreq);
+    if (selected == HighCutSelected)
+        return QStringLiteral("H(Freq:%1Hz)").arg(highCutFreq);
+    const EqResponse::EqBand &band = bands[selected];
+    return QStringLiteral("%1(Gain:%2dB Q:%3 Freq:%4Hz)")
+        .arg(selected + 1)
+        .arg(double(band.gain), 0, 'f', 1)
+        .arg(double(band.q), 0, 'g', 6)
+        .arg(band.freq);
+}
+
+void DPeqDrawView::drawCaption(QPainter &p)
+{
+    const QString text = captionText();
+    if (text.isEmpty())
         return;
     p.setPen(solidPen(Qt::green, 2));
     p.setBrush(Qt::NoBrush);
     QFont captionFont = font();
     captionFont.setBold(true);
     p.setFont(captionFont);
-    QString text;
-    if (selected == LowCutSelected) {
-        text = QStringLiteral("L(Freq:%1Hz)").arg(lowCutFreq);
-    } else if (selected == HighCutSelected) {
-        text = QStringLiteral("H(Freq:%1Hz)").arg(highCutFreq);
-    } else {
-        const EqResponse::EqBand &band = bands[selected];
-        text = QStringLiteral("%1(Gain:%2dB Q:%3 Freq:%4Hz)")
-                   .arg(selected + 1)
-                   .arg(double(band.gain), 0, 'f', 1)
-                   .arg(double(band.q), 0, 'g', 6)
-                   .arg(band.freq);
-    }
     const QRect box(QPoint(plotLeft + 10, plotTop + plotHeight - 40),
                     QPoint(plotLeft + 10 + width() - 1, plotTop + plotHeight - 11));
     p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);

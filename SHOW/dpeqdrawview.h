@@ -59,6 +59,12 @@ public:
     void setBandGainEnabled(quint8 value, int i);
     void setCutMarkerLevel(int dB);
 
+    // The caption under the plot for the selected marker ("3(Gain:11.0dB
+    // Q:2.5 Freq:1000Hz)", "L(Freq:20Hz)"); empty when none is shown.
+    QString captionText() const;
+    // Where frequencies and levels lie on the plot, as last laid out.
+    EqResponse::PlotMapping mapping() const;
+
     // A cut frequency from a slider position on the logarithmic scale of the
     // cut's drag range, and back.
     uint setLowCutFromPosition(int position, float steps);
@@ -97,7 +103,6 @@ protected:
     void drawGrid();
     void redraw();
 
-    EqResponse::PlotMapping mapping() const;
     bool plotIsEmpty() const;
     void redrawIfReady();
     void rebuildIfReady();

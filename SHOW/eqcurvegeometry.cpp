@@ -6,6 +6,8 @@
 #include <QPainterPathStroker>
 #include <QtMath>
 
+#include "peqvalues.h"
+
 namespace EqCurveGeometry {
 
 namespace {
@@ -246,7 +248,7 @@ DragResult dragStep(const DragInput &in)
             if (in.dragFreq)
                 r.band.freq = limitFrequency(frequencyAtX(cx, in.map), lim.bandFreqMin, lim.bandFreqMax);
             if (in.dragGain && in.gainEnabled)
-                r.band.gain = limited(gainAtY(cy, in.map), lim.gainMin, lim.gainMax);
+                r.band.gain = PeqValues::gainOnCodeGrid(limited(gainAtY(cy, in.map), lim.gainMin, lim.gainMax));
         } else if (in.selected == LowCutSelected) {
             r.target = DragResult::LowCut;
             r.cutFreq = limitFrequency(frequencyAtX(cx, in.map), lim.lowCutMin, lim.lowCutMax);

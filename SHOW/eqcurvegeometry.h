@@ -179,7 +179,9 @@ T limited(T v, T min, T max)
     return v;
 }
 
-// One coalesced drag step from the press and the latest move.
+// One coalesced drag step from the press and the latest move. A dragged gain
+// lands on the device's 0.1 dB codes (PeqValues::gainOnCodeGrid): the caption
+// and the marker then show the level the band editor shows and the device gets.
 DragResult dragStep(const DragInput &in);
 
 // Cut frequency <-> slider position on the logarithmic scale of the range.

@@ -37,6 +37,13 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
     return ask({Kind::Save, parent, caption, dir, filter});
 }
 
+QString withExtension(const QString &chosen, const QString &extension)
+{
+    if (chosen.isEmpty() || chosen.endsWith(extension, Qt::CaseInsensitive))
+        return chosen;
+    return chosen + extension;
+}
+
 void setHandler(Handler handler)
 {
     currentHandler() = std::move(handler);

@@ -28,6 +28,11 @@ using Handler = std::function<QString(const Request &)>;
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
 
+// A chosen save name with `extension` (".lm") added when it does not end in
+// it in any letter case; an empty name (cancel) stays empty. Not every
+// platform's dialog adds the filter's extension itself.
+QString withExtension(const QString &chosen, const QString &extension);
+
 // Tests install one; an empty handler restores the real dialogs.
 void setHandler(Handler handler);
 

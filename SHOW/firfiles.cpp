@@ -12,6 +12,7 @@
 #include "alldata.h"
 #include "bytereader.h"
 #include "csvsplitter.h"
+#include "filedialog.h"
 #include "logging.h"
 
 namespace FirFiles {
@@ -148,9 +149,7 @@ QByteArray coefficientBytes(const double *values, int count)
 
 QString recordFileName(const QString &chosen)
 {
-    if (chosen.endsWith(QLatin1String(".fir"), Qt::CaseInsensitive))
-        return chosen;
-    return chosen + QStringLiteral(".fir");
+    return FileDialog::withExtension(chosen, QStringLiteral(".fir"));
 }
 
 QString listBaseName(const QString &recordFile)

@@ -126,8 +126,11 @@ void Function::translateUI()
 
 void Function::on_pushButton_localS_clicked()
 {
-    const QString name = FileDialog::getSaveFileName(this, QCoreApplication::translate("QLabel", "保存数据"),
-                                                     QStringLiteral("data"), tr("(*.lm)"));
+    // Recall lists only "*.lm": a name without it would not be found again.
+    const QString name = FileDialog::withExtension(
+        FileDialog::getSaveFileName(this, QCoreApplication::translate("QLabel", "保存数据"), QStringLiteral("data"),
+                                    tr("(*.lm)")),
+        QStringLiteral(".lm"));
     if (name.isEmpty())
         return;
     const QByteArray content = AllData::buildPresetFile();

@@ -30,8 +30,11 @@ void Load_Save::on_Doc_clicked()
         qCInfo(lcPages) << "archive export already running";
         return;
     }
-    const QString name = FileDialog::getSaveFileName(this, QCoreApplication::translate("QLabel", "保存数据"),
-                                                     QStringLiteral("data"), tr("(*.lw)"));
+    // The import lists only "*.lw": a name without it would not be found again.
+    const QString name = FileDialog::withExtension(
+        FileDialog::getSaveFileName(this, QCoreApplication::translate("QLabel", "保存数据"), QStringLiteral("data"),
+                                    tr("(*.lw)")),
+        QStringLiteral(".lw"));
     if (name.isEmpty())
         return;
     // Written beside the target and put in its place only when the export

@@ -85,6 +85,11 @@ int gainCodeFromDb(double dB)
     return int(std::trunc(double(AllData::gainDbToCode(float(dB))) + GainMargin));
 }
 
+float gainOnCodeGrid(double dB)
+{
+    return AllData::gainCodeToDb(float(gainCodeFromDb(dB)));
+}
+
 int qCodeFromCurve(float q)
 {
     return int(q * 10 + 0.0005f);

@@ -42,6 +42,9 @@ QEntry qFromText(const QString &text);
 // A band gain in dB as its code. The conversion may fall a hair short of a
 // whole code, so the truncation gets a margin far below 0.1 dB.
 int gainCodeFromDb(double dB);
+// The gain in dB that the code of dB stands for: where a dragged band lands,
+// so that the curve shows what the device is sent.
+float gainOnCodeGrid(double dB);
 // A Q from the curve as its code.
 int qCodeFromCurve(float q);
 

@@ -99,6 +99,15 @@ bool close(Simulator &sim, ControlArgs &)
     return true;
 }
 
+bool reopen(Simulator &sim, ControlArgs &)
+{
+    if (sim.lineOpen()) {
+        std::printf("ERR the line is open\n");
+        return false;
+    }
+    return sim.open();
+}
+
 bool quit(Simulator &, ControlArgs &)
 {
     std::printf("OK quit\n");
@@ -117,6 +126,7 @@ const ControlTable commands{
     {"frame", "SEQ HEX", "send a device frame with this sequence and payload", frame},
     {"send", "HEX", "write these bytes as they are", send},
     {"close", "", "close the line (the program sees the port vanish)", close},
+    {"reopen", "", "after close: a new line, named in a PTY line (the adapter plugged back)", reopen},
     {"quit", "", "exit (also at the end of standard input, unless --keep)", quit},
 };
 

@@ -37,7 +37,7 @@
 //
 // Control channel: one command per line on standard input; "help" lists
 // them. drop, corrupt, silent, split, noise, noiseprefix, pace, delay, frame,
-// send, close and quit act on the line; announce, state, set, group, absent
+// send, close, reopen and quit act on the line; announce, state, set, group, absent
 // and fir on a device's state; levels, levelset and levelsweep on its level
 // reports; slots, slotfill, slotput, refuse and groupof on its preset slots,
 // refusals and link group; loader-* and reboot on the boot loader.

@@ -38,6 +38,7 @@ public:
     bool open();
     int run();
     void closeLine();
+    bool lineOpen() const { return m_master >= 0; }
     // Queues bytes for the line; `what` names them for --trace-tx (null: untraced).
     // With `laterMs` they go out as a write of their own that much later (not
     // paced or split).

@@ -88,6 +88,9 @@ void setField(ChannelRecord &c, const QString &f, int v)
 
 } // namespace
 
+// Row states the controller reports, (slot, state) in order.
+using States = QList<QPair<int, int>>;
+
 class TestControlCore : public QObject
 {
     Q_OBJECT
@@ -377,6 +380,79 @@ private slots:
         QCOMPARE(announce(4), 2);
         QCOMPARE(entryOf(2).name, QString("Dev2"));
         QCOMPARE(announce(5), 4);
+    }
+
+    // A listed device the window shows offline is reported found again at
+    // its first valid frame, connected when it is the open session's device;
+    // once, and only for a device marked so.
+    void deviceHeardAgainIsShownFound_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("session");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<States>("states");
+        QTest::newRow("answers detection") << true << false << hex("e301") << States{{2, 1}};
+        QTest::newRow("heartbeat reply") << true << false << hex("fa7f") << States{{2, 1}};
+        QTest::newRow("level report") << true << false << hex("f2f5010203040506") << States{{2, 1}};
+        QTest::newRow("level report of the session's device") << true << true << hex("f2f5010203040506")
+                                                              << States{{2, 2}};
+        QTest::newRow("an acknowledgement no branch takes") << true << false << hex("f1aa") << States{{2, 1}};
+        QTest::newRow("not shown offline") << false << false << hex("e301") << States{};
+    }
+    void deviceHeardAgainIsShownFound()
+    {
+        QFETCH(bool, marked);
+        QFETCH(bool, session);
+        QFETCH(QByteArray, payload);
+        QFETCH(States, states);
+        start();
+        QCOMPARE(announce(1), 1);
+        QCOMPARE(announce(2), 2);
+        if (session) {
+            AllData::Lock lock;
+            AllData::connectedDevice = entryOf(2);
+        }
+        AllData::connected = session;
+        ControlCore *c = core.get();
+        if (marked)
+            drv->post([c] { c->onDeviceShownLost(2); });
+        rec->clear();
+
+        // Nothing from another device, listed or not, reports this one.
+        drv->receive(deviceId(1), hex("fa7f"));
+        drv->receive(deviceId(9), hex("fa7f"));
+        settle();
+        QVERIFY(rec->dspStates.isEmpty());
+
+        drv->receive(deviceId(2), payload);
+        drv->receive(deviceId(2), payload);
+        settle();
+        QCOMPARE(rec->dspStates, states);
+        QCOMPARE(listSize(), 2);
+
+        // Shown offline again: reported again.
+        drv->post([c] { c->onDeviceShownLost(2); });
+        drv->receive(deviceId(2), payload);
+        settle();
+        QCOMPARE(rec->dspStates.size(), states.size() + 1);
+        QCOMPARE(rec->dspStates.last(), qMakePair(2, session ? 2 : 1));
+    }
+
+    // A slot given to a new device starts unmarked, whatever its last holder was.
+    void newDeviceInAFreedSlotIsNotMarked()
+    {
+        start();
+        QCOMPARE(announce(1), 1);
+        ControlCore *c = core.get();
+        drv->post([c] { c->onDeviceShownLost(1); });
+        drv->send(97, 1, InA, 1);
+        settle();
+        QCOMPARE(listSize(), 0);
+        rec->clear();
+        QCOMPARE(announce(4), 1);
+        drv->receive(deviceId(4), hex("fa7f"));
+        settle();
+        QVERIFY(rec->dspStates.isEmpty());
     }
 
     void atMostNineteenDevicesAreListed()

@@ -1,10 +1,12 @@
 #include <QtTest>
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTranslator>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -132,6 +134,10 @@ private slots:
     void compressorEditsOutOneBeforeAnyLoad();
     void typedTextIsClamped_data();
     void typedTextIsClamped();
+    void typedNumberIsSentOnceFinished_data();
+    void typedNumberIsSentOnceFinished();
+    void everyStepIsSent_data();
+    void everyStepIsSent();
     void forms_data();
     void forms();
     void captions_data();
@@ -484,8 +490,139 @@ void TestDynamics::typedTextIsClamped()
     auto *box = qobject_cast<QDoubleSpinBox *>(child(w.get(), spin));
     box->findChild<QLineEdit *>()->selectAll();
     QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->value(), shows);
     QCOMPARE(field(AllData::deviceTable[Slot].channels[channel], recordField), stored);
+}
+
+void TestDynamics::typedNumberIsSentOnceFinished_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("spin");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byReturn");
+    QTest::addColumn<int>("refer");
+    QTest::addColumn<QByteArray>("recordField");
+    QTest::addColumn<int>("stored");
+
+    // Each prefix ("2", "20"; "-", "-4") would be a value of its own.
+    QTest::newRow("gate release 200, Return") << "gate" << "doubleSpinBox_Release" << "200" << true
+                                              << int(GateKind::Release) << QByteArray("gateRelease") << 200;
+    QTest::newRow("gate threshold -40, Return") << "gate" << "doubleSpinBox_TH" << "-40" << true
+                                                << int(GateKind::Threshold) << QByteArray("gateThreshold") << 95;
+    QTest::newRow("gate attack 120, focus leaves") << "gate" << "doubleSpinBox_Att" << "120" << false
+                                                   << int(GateKind::Attack) << QByteArray("gateAttack") << 120;
+    QTest::newRow("comp threshold -40, Return") << "comp" << "doubleSpinBox_TH" << "-40" << true
+                                                << int(CompressorKind::Threshold) << QByteArray("compThreshold")
+                                                << 50;
+    QTest::newRow("comp ratio 25, focus leaves") << "comp" << "doubleSpinBox_Ratio" << "25" << false
+                                                 << int(CompressorKind::Ratio) << QByteArray("compRatio") << 25;
+    QTest::newRow("comp attack 200, Return") << "comp" << "doubleSpinBox_Att" << "200" << true
+                                             << int(CompressorKind::Attack) << QByteArray("compAttack") << 200;
+    QTest::newRow("comp release 200, focus leaves") << "comp" << "doubleSpinBox_Res" << "200" << false
+                                                    << int(CompressorKind::Release) << QByteArray("compRelease")
+                                                    << 200;
+}
+
+// A number typed key by key reaches the record and the device once, when the
+// edit is finished; never a part of it.
+void TestDynamics::typedNumberIsSentOnceFinished()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, spin);
+    QFETCH(QString, typed);
+    QFETCH(bool, byReturn);
+    QFETCH(int, refer);
+    QFETCH(QByteArray, recordField);
+    QFETCH(int, stored);
+
+    const int channel = panel == QLatin1String("gate") ? 1 : 3;
+    std::unique_ptr<QWidget> w = makePanel(panel, channel);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto *box = qobject_cast<QDoubleSpinBox *>(child(w.get(), spin));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    const ChannelRecord &record = AllData::deviceTable[Slot].channels[channel];
+    const int before = field(record, recordField);
+    QSignalSpy sent(w.get(), SIGNAL(sigDataChange(QString, MessageCtl)));
+
+    box->findChild<QLineEdit *>()->selectAll();
+    for (const QChar key : typed) {
+        QTest::keyClicks(box, QString(key));
+        QCOMPARE(sent.count(), 0);
+        QCOMPARE(field(record, recordField), before);
+    }
+    if (byReturn) {
+        QTest::keyClick(box, Qt::Key_Return);
+    } else {
+        QWidget *other = child(w.get(), spin == QLatin1String("doubleSpinBox_TH") ? "doubleSpinBox_Att"
+                                                                                   : "doubleSpinBox_TH");
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+    }
+
+    QCOMPARE(sent.count(), 1);
+    const MessageCtl msg = sent.at(0).at(1).value<MessageCtl>();
+    QCOMPARE(msg.refer, refer);
+    QCOMPARE(msg.chType, channelToTypeNum(channel));
+    QCOMPARE(field(record, recordField), stored);
+    // Return again, or leaving once more, sends nothing new.
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(sent.count(), 1);
+}
+
+void TestDynamics::everyStepIsSent_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("spin");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("recordField");
+    QTest::addColumn<QList<int>>("stored");
+
+    // From the prepared 50 (gate threshold -85 dB), 20, 30; 60 (comp -30 dB), 4, 40, 50.
+    QTest::newRow("gate threshold, arrow up twice") << "gate" << "doubleSpinBox_TH" << "up" << QByteArray("gateThreshold")
+                                                    << QList<int>{51, 52};
+    QTest::newRow("gate release, arrow down twice") << "gate" << "doubleSpinBox_Release" << "down"
+                                                    << QByteArray("gateRelease") << QList<int>{29, 28};
+    QTest::newRow("gate attack, wheel up twice") << "gate" << "doubleSpinBox_Att" << "wheel"
+                                                 << QByteArray("gateAttack") << QList<int>{21, 22};
+    QTest::newRow("comp ratio, arrow up twice") << "comp" << "doubleSpinBox_Ratio" << "up" << QByteArray("compRatio")
+                                                << QList<int>{5, 6};
+    QTest::newRow("comp threshold, arrow down twice") << "comp" << "doubleSpinBox_TH" << "down"
+                                                      << QByteArray("compThreshold") << QList<int>{59, 58};
+    QTest::newRow("comp release, wheel up twice") << "comp" << "doubleSpinBox_Res" << "wheel"
+                                                  << QByteArray("compRelease") << QList<int>{51, 52};
+}
+
+// Arrow keys and the wheel step the value: each step is a finished value and
+// is sent at once.
+void TestDynamics::everyStepIsSent()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, spin);
+    QFETCH(QString, how);
+    QFETCH(QByteArray, recordField);
+    QFETCH(QList<int>, stored);
+
+    const int channel = panel == QLatin1String("gate") ? 0 : 2;
+    std::unique_ptr<QWidget> w = makePanel(panel, channel);
+    auto *box = qobject_cast<QDoubleSpinBox *>(child(w.get(), spin));
+    QSignalSpy sent(w.get(), SIGNAL(sigDataChange(QString, MessageCtl)));
+    const ChannelRecord &record = AllData::deviceTable[Slot].channels[channel];
+    for (int step = 0; step < stored.size(); ++step) {
+        if (how == QLatin1String("wheel")) {
+            const QPoint at = box->rect().center();
+            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        } else {
+            QTest::keyClick(box, how == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down);
+        }
+        QCOMPARE(sent.count(), step + 1);
+        QCOMPARE(field(record, recordField), stored.at(step));
+    }
 }
 
 void TestDynamics::forms_data()
@@ -548,7 +685,8 @@ void TestDynamics::forms()
         QCOMPARE(spin->value(), value);
         QCOMPARE(spin->suffix(), suffix);
         QCOMPARE(spin->minimumHeight(), 20);
-        QVERIFY(spin->keyboardTracking());
+        // A typed number counts once it is finished, not per keystroke.
+        QVERIFY(!spin->keyboardTracking());
     } else if (auto *slider = qobject_cast<QSlider *>(c)) {
         QCOMPARE(slider->orientation(), Qt::Horizontal);
         QCOMPARE(double(slider->minimum()), minimum);

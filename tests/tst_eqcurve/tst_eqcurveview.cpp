@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 
+#include "alldata.h"
 #include "dpeqdrawview.h"
 #include "eqpagecurve.h"
 #include "eqtests.h"
@@ -130,6 +131,8 @@ private slots:
     void press();
     void drag_data();
     void drag();
+    void captionNamesTheSelectedMarker_data();
+    void captionNamesTheSelectedMarker();
     void dragFromEmptyArea_data();
     void dragFromEmptyArea();
     void gainDisabledBandMovesInFrequencyOnly();
@@ -456,6 +459,31 @@ void TestEqCurveView::drag()
         QCOMPARE(args.at(2).toFloat(), b.q);
         QCOMPARE(args.at(3).toUInt(), b.freq);
     }
+}
+
+void TestEqCurveView::captionNamesTheSelectedMarker_data()
+{
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<bool>("curveOnly");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("band 1") << 0 << false << "1(Gain:-3.4dB Q:2.5 Freq:100Hz)";
+    QTest::newRow("band 15") << 14 << false << "15(Gain:0.0dB Q:1 Freq:6152Hz)";
+    QTest::newRow("low cut") << int(EqCurveGeometry::LowCutSelected) << false << "L(Freq:20Hz)";
+    QTest::newRow("high cut") << int(EqCurveGeometry::HighCutSelected) << false << "H(Freq:20000Hz)";
+    QTest::newRow("nothing selected") << int(EqCurveGeometry::NothingSelected) << false << "";
+    QTest::newRow("curve only") << 0 << true << "";
+}
+
+void TestEqCurveView::captionNamesTheSelectedMarker()
+{
+    QFETCH(int, selection);
+    QFETCH(bool, curveOnly);
+    QFETCH(QString, caption);
+    PageCurve c;
+    c.view.setBand(0, AllData::gainCodeToDb(86.0f), 2.5f, 100, 0, 1);
+    c.view.setCurveOnly(curveOnly);
+    c.view.setSelected(quint8(selection));
+    QCOMPARE(c.view.captionText(), caption);
 }
 
 void TestEqCurveView::dragFromEmptyArea_data()

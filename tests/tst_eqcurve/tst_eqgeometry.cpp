@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "alldata.h"
 #include "eqcurvegeometry.h"
+#include "peqvalues.h"
 #include "plotfont.h"
 #include "eqtests.h"
 
@@ -102,6 +104,7 @@ private slots:
     void dragStep_data();
     void dragStep();
     void dragWithoutHorizontalMoveKeepsEveryFrequency();
+    void draggedGainShowsTheCodeSent();
     void cutSliderPositions();
     void pathsSkipPointsThatDoNotMoveRight();
     void slabsKeepTheArea_data();
@@ -472,6 +475,27 @@ void TestEqCurveGeometry::dragWithoutHorizontalMoveKeepsEveryFrequency()
         QCOMPARE(r.target, DragResult::HighCut);
         QCOMPARE(r.cutFreq, f);
     }
+}
+
+// Every pixel of a vertical drag: the band keeps the code the editor stores
+// for the pointer's level (what the device is sent), and its gain to one
+// decimal (what the caption shows) is that code's level.
+void TestEqCurveGeometry::draggedGainShowsTheCodeSent()
+{
+    const PlotMapping map = pageMapping();
+    QSet<int> codes;
+    for (int dy = -110; dy <= 110; ++dy) {
+        const DragInput in = bandDrag(1000, 0.0f, 1.0f, Qt::LeftButton, 0, dy);
+        const DragResult r = EqCurveGeometry::dragStep(in);
+        QCOMPARE(r.target, DragResult::Band);
+        const float pointer = limited(gainAtY(float(in.pressRect.center().y() + dy), map), -12.0f, 12.0f);
+        const int code = PeqValues::gainCodeFromDb(pointer);
+        codes << code;
+        QCOMPARE(PeqValues::gainCodeFromDb(r.band.gain), code);
+        QCOMPARE(QString::number(double(r.band.gain), 'f', 1), QString::number((code - 120) / 10.0, 'f', 1));
+    }
+    QVERIFY(codes.size() > 200);
+    QVERIFY(codes.contains(0) && codes.contains(240));
 }
 
 void TestEqCurveGeometry::cutSliderPositions()

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardItemModel>
@@ -16,6 +17,7 @@
 #include "mainwindow.h"
 #include "msgbox.h"
 #include "peqrows.h"
+#include "peqvalues.h"
 #include "peqview.h"
 #include "rackview.h"
 #include "simdevice.h"
@@ -55,6 +57,7 @@ private slots:
     void everyControlReachesTheDevice();
     void resetEqOnBothKinds();
     void pasteCopiesTheEq();
+    void dragShowsWhatTheDeviceGets();
     void editWhileDisconnectedChangesOnlyTheImage();
 
 private:
@@ -273,6 +276,53 @@ void TestPeqPageEndToEnd::pasteCopiesTheEq()
     QTest::qWait(300);
     QVERIFY(tails(sim, Wire::ChannelCopy).isEmpty());
     QCOMPARE(sim.state(), before);
+}
+
+// A band marker dragged in small steps (a pixel is about 0.11 dB, between
+// two codes): after every step the curve's caption, the band editor and the
+// device hold the same gain.
+void TestPeqPageEndToEnd::dragShowsWhatTheDeviceGets()
+{
+    show(2);
+    const int band = 2;
+    auto *curve = PeqRows::child<DPeqDrawView>(page, "peqview");
+    auto *field = PeqRows::child<QLineEdit>(page, "Gain_label_3");
+    const ChannelRecord &c = AllData::deviceTable[slot].channels[2];
+    const int gainAt = 106 + 10 + band;   // OUT 1's band gains in the read-all block
+    // A peak at 700 Hz, +3 dB, pressed on its marker.
+    PeqRows::child<QComboBox>(page, "comboBox_3")->setCurrentIndex(0);
+    PeqRows::child<QSlider>(page, "FreSlider_3")->setValue(700);
+    PeqRows::child<QSlider>(page, "GainSlider_3")->setValue(150);
+    QTRY_COMPARE_WITH_TIMEOUT(imageDifferences(), QStringList(), 10000);
+    settle();
+    const EqResponse::PlotMapping map = curve->mapping();
+    const QPoint from(qRound(map.xOf(700)), qRound(map.yOf(3)));
+    const auto captionDb = [curve] {
+        return curve->captionText().section(QStringLiteral("Gain:"), 1).section(QStringLiteral("dB"), 0, 0);
+    };
+    QSignalSpy steps(curve, &DPeqDrawView::sigGQF);
+    QTest::mousePress(curve, Qt::LeftButton, Qt::NoModifier, from);
+    QSet<int> codes;
+    for (int k = 1; k <= 8; ++k) {
+        // With the button held, as a drag delivers it.
+        const QPoint to = from + QPoint(0, 3 * k);
+        QMouseEvent move(QEvent::MouseMove, to, curve->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(curve, &move);
+        QTRY_COMPARE(steps.count(), k);
+        const int code = c.bandGain[band];
+        codes << code;
+        const QString shown = QString::number(double(AllData::gainCodeToDb(float(code))), 'f', 1);
+        QCOMPARE(captionDb(), shown);
+        QCOMPARE(QString::number(field->text().remove(QStringLiteral("dB")).toDouble(), 'f', 1), shown);
+        QTRY_COMPARE_WITH_TIMEOUT(int(quint8(sim.state().at(gainAt))), code, 5000);
+    }
+    QTest::mouseRelease(curve, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 24));
+    QVERIFY2(codes.size() >= 6, qPrintable(QString::number(codes.size())));
+    // Loaded again from the record, the caption stays as it was.
+    const QString last = curve->captionText();
+    page->init(2);
+    curve->setSelected(quint8(band));
+    QCOMPARE(curve->captionText(), last);
 }
 
 // Last: the device is let go through the rack's Clear; an edit then only

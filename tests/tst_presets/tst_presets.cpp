@@ -118,6 +118,8 @@ private slots:
     void exportAsksOnScheduleAndCommitsTheRecords();
     void exportWithoutRecordsKeepsTheOldPackage();
     void exportToAnUnwritableTargetFailsAtOnce();
+    void exportNameGetsItsExtension_data();
+    void exportNameGetsItsExtension();
     void importSendsEveryRecordThenReconnects();
     void importRefusesDamagedPackages_data();
     void importRefusesDamagedPackages();
@@ -489,6 +491,38 @@ void TestPresets::exportWithoutRecordsKeepsTheOldPackage()
     QTRY_COMPARE(boxes.size(), 2);
     QCOMPARE(boxes.at(1).text, QStringLiteral("数据保存完成!"));
     QCOMPARE(readFile(chosenFile), QByteArray("F2F3DA0108"));
+}
+
+void TestPresets::exportNameGetsItsExtension_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("a") << "a" << "a.lw";
+    QTest::newRow("a.lw") << "a.lw" << "a.lw";
+    QTest::newRow("a.LW") << "a.LW" << "a.LW";
+    QTest::newRow("a.lW") << "a.lW" << "a.lW";
+    QTest::newRow("a.lm") << "a.lm" << "a.lm.lw";
+}
+
+// The import lists only "*.lw", so that is what an export writes.
+void TestPresets::exportNameGetsItsExtension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    startDialog(1);
+    chosenFile = chosen;
+    Recorder recorder(toolbar);
+    recorder.onSend = [](const MessageCtl &msg) {
+        if (msg.CTL == Ctl::ArchiveNames) {
+            AllData::Lock lock;
+            AllData::archiveFile->write("F2F3DA0108");
+        }
+    };
+    dialog->findChild<QPushButton *>(QStringLiteral("Doc"))->click();
+    QTRY_COMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).text, QStringLiteral("数据保存完成!"));
+    QCOMPARE(QDir().entryList(QDir::Files), QStringList{written});
+    QCOMPARE(readFile(written), QByteArray("F2F3DA0108"));
 }
 
 void TestPresets::exportToAnUnwritableTargetFailsAtOnce()

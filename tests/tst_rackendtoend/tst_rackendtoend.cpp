@@ -15,6 +15,7 @@
 #include "alldata.h"
 #include "cbridge.h"
 #include "communicationexecute.h"
+#include "controltiming.h"
 #include "docprogressbar.h"
 #include "dtreeview.h"
 #include "hlsenddatahandle.h"
@@ -83,12 +84,12 @@ class TestRackEndToEnd : public QObject
 
     // The simulator with `devices` devices, the program scanned until each
     // has a row.
-    void start(int devices)
+    void start(int devices, const ControlTiming &timing = ControlTiming())
     {
         sim = std::make_unique<SimDevice>();
         QVERIFY(sim->start({"--devices", QString::number(devices)}));
         qputenv("VELORANE_SERIAL_PORTS", sim->portName().toLocal8Bit());
-        bridge = std::make_unique<CBridge>();
+        bridge = std::make_unique<CBridge>(timing);
         rack = bridge->window()->findChild<RackView *>(QStringLiteral("widget_list"));
         tree = rack->findChild<DTreeView *>(QStringLiteral("treeView"));
         rack->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
@@ -172,6 +173,8 @@ private slots:
     void threeDevicesShowTheirStates();
     void renameToThreeChineseCharacters();
     void synchronisationCopiesTheHostsPresets();
+    void devicesThatAnswerAfterALostLineAreFound_data();
+    void devicesThatAnswerAfterALostLineAreFound();
 };
 
 // Three rows under "Main Rack", yellow; connecting one turns it green and the
@@ -311,6 +314,58 @@ void TestRackEndToEnd::synchronisationCopiesTheHostsPresets()
     // The session is opened again at the end.
     QTRY_VERIFY_WITH_TIMEOUT(!sim->withCommand(Wire::Connect).isEmpty(), 5000);
     QCOMPARE(sim->withCommand(Wire::Connect).last().payload().mid(12), QByteArray::fromHex("f07f002601"));
+}
+
+void TestRackEndToEnd::devicesThatAnswerAfterALostLineAreFound_data()
+{
+    QTest::addColumn<bool>("secondAnswers");
+    QTest::newRow("both answer") << true;
+    QTest::newRow("the second stays away") << false;
+}
+
+// The adapter is pulled while Dev1 is connected: both rows go red. Plugged
+// back, a Scan finds every device that answers (yellow, not connected: the
+// session ended with the line); one that does not answer stays red.
+void TestRackEndToEnd::devicesThatAnswerAfterALostLineAreFound()
+{
+    QFETCH(bool, secondAnswers);
+    ControlTiming quick;
+    quick.detectIntervalMs = 100;
+    quick.detectPauseMs = 100;
+    quick.heartbeatIntervalMs = 300;
+    quick.watchdogMs = 1500;
+    start(2, quick);
+    connectTo(1);
+
+    QVERIFY(sim->command(QStringLiteral("close")));
+    QTRY_COMPARE_WITH_TIMEOUT(record(1).state, 0, 10000);
+    QVERIFY(!AllData::connected);
+    // Every request still queued for the line has been given up.
+    QTRY_VERIFY_WITH_TIMEOUT(AllData::deviceOnline[1] == 0 && AllData::deviceOnline[2] == 0, 20000);
+    QCOMPARE(record(2).state, 0);
+    QCOMPARE(lightOn(2), Light::Red);
+
+    // The new line may get the old name back, or another one.
+    QVERIFY(sim->command(QStringLiteral("reopen")));
+    qputenv("VELORANE_SERIAL_PORTS", sim->portName().toLocal8Bit());
+    if (!secondAnswers)
+        QVERIFY(sim->command(QStringLiteral("absent 1 on")));
+    QElapsedTimer clock;
+    clock.start();
+    rack->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(record(1).state == 1 && (!secondAnswers || record(2).state == 1), 1000);
+    QVERIFY2(clock.elapsed() <= 1000, qPrintable(QString::number(clock.elapsed())));
+    // The scan's passes end; what they found stays.
+    QTest::qWait(1500);
+    QCOMPARE(record(1).state, 1);
+    QCOMPARE(record(2).state, secondAnswers ? 1 : 0);
+    QCOMPARE(lightOn(1), Light::Yellow);
+    QCOMPARE(lightOn(2), secondAnswers ? Light::Yellow : Light::Red);
+    QCOMPARE(tree->treeModel()->item(0)->rowCount(), 2);
+
+    // The found device connects as before.
+    connectTo(1);
+    QCOMPARE(lightOn(1), Light::Green);
 }
 
 QTEST_MAIN(TestRackEndToEnd)

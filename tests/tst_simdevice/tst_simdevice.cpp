@@ -285,6 +285,28 @@ private slots:
         QTRY_VERIFY(port.error() == QSerialPort::ReadError || port.error() == QSerialPort::ResourceError);
     }
 
+    // The adapter plugged back: a new line, and the devices answer on it with
+    // the state they kept.
+    void reopenGivesANewLineWithTheSameDevices()
+    {
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port));
+        QVERIFY(!sim.command("reopen"));   // only after close
+        const QByteArray id = SimDevice::deviceId();
+        QVERIFY(sim.command("set 0 0 0123"));
+        QVERIFY(sim.command("close"));
+        QTRY_VERIFY(port.error() == QSerialPort::ReadError || port.error() == QSerialPort::ResourceError);
+        port.close();
+
+        QVERIFY(sim.command("reopen"));
+        QSerialPort again;
+        again.setPortName(sim.portName());
+        QVERIFY(again.open(QIODevice::ReadWrite));
+        const QByteArray block = ask(again, id, QByteArray::fromHex("fff20001"));
+        QCOMPARE(block.left(4).toHex(), QByteArray("f2000123"));
+    }
+
     void pacesToTheLineRate()
     {
         SimDevice sim;
@@ -713,7 +735,7 @@ private slots:
         }
         for (const char *name : {"drop", "corrupt", "silent", "split", "noise", "noiseprefix", "pace", "delay",
                                  "levels", "announce", "frame", "send", "state", "set", "group", "absent", "fir",
-                                 "close", "quit", "help", "slots", "slotfill", "slotput", "refuse", "groupof",
+                                 "close", "reopen", "quit", "help", "slots", "slotfill", "slotput", "refuse", "groupof",
                                  "levelset", "levelsweep",
                                  "loader-dup", "loader-drop", "loader-badcheck", "loader-short", "loader-junk",
                                  "loader-repeat", "loader-ready", "loader-silent", "loader-close", "reboot"})

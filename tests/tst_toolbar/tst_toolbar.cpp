@@ -114,6 +114,8 @@ private slots:
 
     void saveToPc_data();
     void saveToPc();
+    void saveToPcNameGetsItsExtension_data();
+    void saveToPcNameGetsItsExtension();
     void saveFailureKeepsTheOldFile();
     void recallFromPc_data();
     void recallFromPc();
@@ -367,6 +369,32 @@ void TestToolbar::saveToPc()
         QCOMPARE(readFile(file).toHex(), expected.toHex());
     else
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"old.lm"}));
+}
+
+void TestToolbar::saveToPcNameGetsItsExtension_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("a") << "a" << "a.lm";
+    QTest::newRow("a.lm") << "a.lm" << "a.lm";
+    QTest::newRow("a.LM") << "a.LM" << "a.LM";
+    QTest::newRow("a.Lm") << "a.Lm" << "a.Lm";
+    QTest::newRow("a.lw") << "a.lw" << "a.lw.lm";
+    QTest::newRow("a.lm.bak") << "a.lm.bak" << "a.lm.bak.lm";
+}
+
+// Recall From PC lists only "*.lm", so that is what a save writes.
+void TestToolbar::saveToPcNameGetsItsExtension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    const QByteArray expected = AllData::buildPresetFile();
+    chosenFile = chosen;
+    QTest::mouseClick(button("pushButton_localS"), Qt::LeftButton);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.at(0).kind == MsgBox::Kind::Information);
+    QCOMPARE(QDir().entryList(QDir::Files), QStringList{written});
+    QCOMPARE(readFile(written).toHex(), expected.toHex());
 }
 
 void TestToolbar::saveFailureKeepsTheOldFile()
