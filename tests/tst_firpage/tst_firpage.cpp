@@ -837,6 +837,9 @@ void TestFirPage::openRefusedChangesNothing_data()
     QTest::newRow("inf") << lines(100) + "inf\n" + lines(200) << true;
     QTest::newRow("1e39") << lines(100) + "1e39\n" + lines(200) << true;
     QTest::newRow("CR line ends") << lines(300).replace('\n', '\r') << true;
+    // Read as the numbers before the commas they would upload a silent filter.
+    QTest::newRow("decimal commas") << lines(300).replace('.', ',') << true;
+    QTest::newRow("one decimal comma") << lines(100) + "-0,25e-3\n" + lines(200) << true;
     QTest::newRow("over 4 MiB") << lines(300) + QByteArray(int(FirFiles::MaxListBytes), ' ') << true;
     QTest::newRow("no file") << QByteArray("(missing)") << true;
 }
