@@ -265,6 +265,7 @@ void ControlCore::stopFirGuards()
 {
     for (QTimer *guard : firUploadTimers)
         guard->stop();
+    m_uploadLevels = UploadLevels::None;
 }
 
 void ControlCore::linkLost()

@@ -128,6 +128,7 @@ private:
     // Serial endpoint (id only) of a listed device; logs "error" when none.
     static bool deviceEndpoint(int devIndex, SendType *endpoint);
     void noteRequestSent(const MessageCtl &msg);
+    void noteBlockWrite(const QByteArray &frame);
 
     // Receive path (controlcore_receive.cpp).
     void handleAnnouncement(const SendType &sender);
@@ -145,6 +146,7 @@ private:
     void handleDisconnectAck(const SendType &sender);
     void handleHandshakeAck(const SendType &sender);
     void storeLevels(const QByteArray &levels);
+    void resumeLevelsAfterWrite(const SendType &sender);
     void requestFirCoefficients(const SendType &endpoint, quint8 t, quint8 i);
 
     // Link propagation (controlcore_link.cpp).
@@ -198,6 +200,11 @@ private:
     bool m_recordForExport = false;
     bool m_recordEnding = false;
     QTimer *m_recordTimer = nullptr;
+    // A coefficient upload is acknowledged by F1 F2 7F, by its guard's
+    // F1 FE n 7F, or by both; the first turns the level reports on again,
+    // the second does not. The window ends with the next F2 write.
+    enum class UploadLevels { None, Awaiting, Resumed };
+    UploadLevels m_uploadLevels = UploadLevels::None;
 };
 
 #endif // CONTROLCORE_H

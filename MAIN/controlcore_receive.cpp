@@ -505,7 +505,7 @@ void ControlCore::handleAcknowledgement(const SendType &sender, const QByteArray
         break;
     case Wire::Block:
         if (status == Wire::On && isConnectedDevice(sender.devId))
-            composeSend(sender, Wire::Levels, Wire::On, -1, -1, -1, QByteArray());
+            resumeLevelsAfterWrite(sender);
         else if (status == Wire::Off)
             emit sigSetTooltip(failure);
         break;
@@ -533,15 +533,33 @@ void ControlCore::handleAcknowledgement(const SendType &sender, const QByteArray
             qCInfo(lcCore) << "FIR upload acknowledgement for guard" << n << "ignored";
             break;
         }
-        if (byteAt(data, 2) == 0x7E)   // upload started
-            firUploadTimers[n - 1]->start(m_timing.firGuardMs);
-        else if (byteAt(data, 2) == Wire::On)
-            firUploadTimers[n - 1]->stop();
+        QTimer *guard = firUploadTimers[n - 1];
+        if (byteAt(data, 2) == 0x7E) {   // upload started
+            guard->start(m_timing.firGuardMs);
+        } else if (byteAt(data, 2) == Wire::On && guard->isActive()) {   // stored
+            guard->stop();
+            // Such a device sends no F1 F2 7F for the upload.
+            resumeLevelsAfterWrite(sender);
+        }
         break;
     }
     default:
         break;
     }
+}
+
+// Levels on for the connected device's write; for a coefficient upload only
+// at its first acknowledgement.
+void ControlCore::resumeLevelsAfterWrite(const SendType &sender)
+{
+    if (m_uploadLevels == UploadLevels::Resumed) {
+        qCDebug(lcCore) << "second acknowledgement of the coefficient upload; the levels are on already";
+        m_uploadLevels = UploadLevels::None;
+        return;
+    }
+    if (m_uploadLevels == UploadLevels::Awaiting)
+        m_uploadLevels = UploadLevels::Resumed;
+    composeSend(sender, Wire::Levels, Wire::On, -1, -1, -1, QByteArray());
 }
 
 void ControlCore::handleConnectAck(const SendType &sender)

@@ -209,6 +209,7 @@ void ControlCore::sendHandle(const MessageCtl &msg)
             pack.targets.clear();
             emit sigDisposeData(request, pack);
             noteRequestSent(msg);
+            noteBlockWrite(pack.frame);
         }
     }
 
@@ -247,6 +248,15 @@ void ControlCore::noteRequestSent(const MessageCtl &msg)
             m_recordTimer->start(m_timing.recordWindowMs);
         }
     }
+}
+
+void ControlCore::noteBlockWrite(const QByteArray &frame)
+{
+    const QByteArray command = Frame::commandAndData(frame);
+    if (command.isEmpty() || quint8(command.at(0)) != Wire::Block)
+        return;
+    const bool upload = command.size() > 1 && quint8(command.at(1)) == Wire::CustomFir;
+    m_uploadLevels = upload ? UploadLevels::Awaiting : UploadLevels::None;
 }
 
 void ControlCore::sendReadAll(const SendType &endpoint)

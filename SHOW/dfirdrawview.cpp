@@ -13,20 +13,12 @@ DFirDrawView::DFirDrawView(QWidget *parent) : QWidget(parent)
 
 void DFirDrawView::setParams(int f1, int f2, int window, int kind, float attenuation, int taps)
 {
-    const int order = qBound(1, taps, FirDesign::MaxOrder);
-    if (order != taps)
-        qCWarning(lcPlot) << "FIR order" << taps << "outside 1 to" << FirDesign::MaxOrder << "- using" << order;
-    const bool knownWindow = window >= FirDesign::Blackman && window <= FirDesign::Kaiser;
-    if (!knownWindow)
+    settings = FirDesign::settingsFor(f1, f2, window, kind, attenuation, taps);
+    if (settings.order != taps)
+        qCWarning(lcPlot) << "FIR order" << taps << "outside 1 to" << FirDesign::MaxOrder << "- using" << settings.order;
+    if (settings.window == FirDesign::FlatWindow)
         qCWarning(lcPlot) << "FIR window" << window << "unknown - using a flat window";
-    const bool knownKind = kind >= FirDesign::LowPass && kind <= FirDesign::BandStop;
     imported = false;
-    settings.f1 = static_cast<float>(f1);
-    settings.f2 = static_cast<float>(f2);
-    settings.window = knownWindow ? static_cast<quint8>(window) : FirDesign::FlatWindow;
-    settings.kind = knownKind ? static_cast<quint8>(kind) : FirDesign::WindowOnly;
-    settings.attenuation = attenuation;
-    settings.order = order;
     updateResponse();
 }
 

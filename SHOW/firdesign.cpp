@@ -90,6 +90,18 @@ double windowValue(int window, int i, int order, double beta)
     }
 }
 
+Settings settingsFor(int f1, int f2, int window, int kind, float attenuation, int taps)
+{
+    Settings s;
+    s.f1 = static_cast<float>(f1);
+    s.f2 = static_cast<float>(f2);
+    s.window = window >= Blackman && window <= Kaiser ? static_cast<quint8>(window) : FlatWindow;
+    s.kind = kind >= LowPass && kind <= BandStop ? static_cast<quint8>(kind) : WindowOnly;
+    s.attenuation = attenuation;
+    s.order = qBound(1, taps, MaxOrder);
+    return s;
+}
+
 void design(const Settings &s, double *h)
 {
     clearUpperVectorState();

@@ -33,6 +33,11 @@ struct Settings
     float attenuation = 0.0f; // dB, shapes only the kaiser window
 };
 
+// The settings of a design from the FIR page's values: the order limited to
+// 1..MaxOrder, an unknown window flat (every value 1), a kind other than
+// LowPass..BandStop the window alone.
+Settings settingsFor(int f1, int f2, int window, int kind, float attenuation, int taps);
+
 // Kaiser's empirical shape parameter for a stop band of the given dB.
 float kaiserBeta(float attenuation);
 // Length of each of the tukey window's tapers.

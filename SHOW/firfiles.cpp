@@ -90,6 +90,11 @@ bool parseCoefficient(const QByteArray &field, double &value)
     const int end = at + length;
     if (end < field.size() && (field.at(end) == 'x' || field.at(end) == 'X'))
         return false;
+    // A decimal comma, as spreadsheets write in many locales: "0,5" read as 0
+    // would upload a silent filter. A comma with no digit after it, or with
+    // a blank before it, is text after the number.
+    if (end + 1 < field.size() && field.at(end) == ',' && isDigit(field.at(end + 1)))
+        return false;
     bool ok = false;
     const double v = field.mid(at, length).toDouble(&ok);
     if (!ok || !std::isfinite(v) || std::fabs(v) > FLT_MAX)

@@ -25,7 +25,8 @@ bool isValidRecord(const QByteArray &record);
 // One field of a list: empty is 0; otherwise optional blanks and a decimal
 // number ([+-] digits with an optional point and exponent), read in the C
 // locale, the rest ignored. No hexadecimal, infinity or NaN, nothing beyond
-// single precision (the record and the upload hold floats).
+// single precision (the record and the upload hold floats), and no number
+// followed directly by a comma and a digit (a decimal comma).
 bool parseCoefficient(const QByteArray &field, double &value);
 
 // A whole list as read from a file: CR LF read as LF, the text ends at its

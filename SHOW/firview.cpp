@@ -91,22 +91,12 @@ void FirView::init(int ch)
     // The plot is set once: a loaded filter is drawn even where a type
     // button would draw flat because the device's FIR is off.
     if (c.firType == TypeCustom) {
-        // A count from the device or a preset may lie outside what the
-        // record holds. The device's coefficients arrive after the read's
-        // first load, in the protocol thread: copied under the lock.
-        double values[DeviceLimits::FirCoeffs];
-        int count = 0;
-        {
-            const AllData::Lock lock;
-            count = qMin(int(c.firCoeffCount), int(DeviceLimits::FirCoeffs));
-            if (count > 0)
-                std::copy(c.firCoeffs, c.firCoeffs + count, values);
-        }
-        if (count <= 0) {
+        const QVector<double> values = importedCoefficients();
+        if (values.isEmpty()) {
             setPlotBypass(true);
         } else {
             setPlotBypass(false);
-            ui->Fir->setFirData(values, count);
+            ui->Fir->setFirData(values.constData(), values.size());
         }
     } else if (c.firType >= 1 && c.firType <= 4) {
         setPlotBypass(false);
@@ -116,6 +106,17 @@ void FirView::init(int ch)
     }
     setBypassLook(c.firBypass != 0);
     refreshing = false;
+}
+
+// A count from the device or a preset may lie outside what the record
+// holds. The device's coefficients arrive after the read's first load, in
+// the protocol thread: copied under the lock.
+QVector<double> FirView::importedCoefficients() const
+{
+    const AllData::Lock lock;
+    const ChannelRecord &c = record();
+    const int count = qBound(0, int(c.firCoeffCount), int(DeviceLimits::FirCoeffs));
+    return QVector<double>(c.firCoeffs, c.firCoeffs + count);
 }
 
 void FirView::translateUI()
@@ -151,8 +152,11 @@ void FirView::updateTypeControls(int type)
 
 void FirView::enableTypeControls(int type)
 {
-    if (type < 0 || type > 4)
+    if (type < 0 || type > 4) {
+        // The controls keep the state of the type shown before.
+        showAttenuationState();
         return;
+    }
     const bool lower = type >= 2;
     const bool upper = type == 1 || type >= 3;
     const bool design = type != TypeBypass;
@@ -165,8 +169,15 @@ void FirView::enableTypeControls(int type)
     ui->comboBox_Att->setEnabled(design);
     ui->lineEdit_FLR_Freq_L->setVisible(true);
     ui->lineEdit_FLR_Freq_R->setVisible(true);
-    // The window combo enables it for the Kaiser window.
-    ui->lineEdit_Atten->setEnabled(false);
+    showAttenuationState();
+}
+
+// Only the Kaiser window has an attenuation to set; the field follows the
+// window combo, whichever of a load, a type or the combo set it last.
+void FirView::showAttenuationState()
+{
+    const QComboBox *window = ui->comboBox_Window_Type;
+    ui->lineEdit_Atten->setEnabled(window->isEnabledTo(this) && window->currentIndex() == KaiserWindow);
 }
 
 // The page alone drives its plot, so it knows the plot's bypass; every
@@ -330,7 +341,7 @@ void FirView::on_comboBox_Window_Type_currentIndexChanged(int index)
         c.firAtten = quint8(WindowAttenuation[index]);
     }
     ui->lineEdit_Atten->setText(QString::number(WindowAttenuation[index]));
-    ui->lineEdit_Atten->setEnabled(index == KaiserWindow);
+    showAttenuationState();
     redesign();
     rebuildParamBytes();
 }

@@ -68,6 +68,7 @@ private:
 
     void updateTypeControls(int type);
     void enableTypeControls(int type);
+    void showAttenuationState();
     void setPlotBypass(bool on);
     void setTypeButtonStyle(int type, const QString &styleSheet);
     void showTypeSelected(int type);
@@ -77,6 +78,11 @@ private:
     void rebuildParamBytes();
     void sendSignal(int CTL, TypeNumCH chType, int refer);
     void infoBox(const QString &text);
+    // The record's imported coefficients, as many as it holds.
+    QVector<double> importedCoefficients() const;
+    // What "Save as..." lists: the record's design, or its imported
+    // coefficients, up to the taps.
+    QVector<double> savedCoefficients() const;
     // "Open": reads a coefficient list into the output's stores and the plot.
     void importCoefficients();
     // The frequency fields: the typed text reduced to a whole number, or 0.

@@ -60,16 +60,42 @@ void FirView::on_toolButton_Save_clicked()
         const AllData::Lock lock;
         parameters = AllData::firParamRecord(0, currentChannel);
     }
-    // As many coefficients as taps, and never more than the plot holds.
-    double coefficients[FirDesign::MaxCoefficients];
-    const int wanted = qBound(0, int(record().firTaps), FirDesign::MaxCoefficients);
-    const int count = ui->Fir->getFirData(coefficients, wanted);
-    const QByteArray list = FirFiles::formatList(coefficients, count);
+    const QVector<double> coefficients = savedCoefficients();
+    const QByteArray list = FirFiles::formatList(coefficients.constData(), coefficients.size());
     const bool saved = FirFiles::saveAll({{recordFile, parameters},
                                           {base + QStringLiteral(".csv"), list},
                                           {base + QStringLiteral(".txt"), list}});
     infoBox(saved ? QCoreApplication::translate("QLabel", "Data saved！")
                   : QCoreApplication::translate("QLabel", "Data Error！"));
+}
+
+// The lists hold this output's filter, never what the plot computed last:
+// while it is bypassed, or just after the other output, that may be another
+// filter. As many as the taps, and never more than the filter has.
+QVector<double> FirView::savedCoefficients() const
+{
+    QVector<double> h;
+    FirDesign::Settings design;
+    int taps = 0;
+    bool imported = false;
+    {
+        const AllData::Lock lock;
+        const ChannelRecord &c = record();
+        taps = qMax(0, int(c.firTaps));
+        imported = c.firType == TypeCustom;
+        // A pass-through keeps design values too; as the plot would, the
+        // window alone is designed for them.
+        design = FirDesign::settingsFor(c.firFreq1, c.firFreq2, c.firWindow, c.firType - 1, c.firAtten, c.firTaps);
+    }
+    if (imported) {
+        // The values the device holds for the import, as floats.
+        h = importedCoefficients();
+    } else {
+        h.resize(design.order + 1);
+        FirDesign::design(design, h.data());
+    }
+    h.resize(qMin(h.size(), taps));
+    return h;
 }
 
 // A refused or cancelled import changes nothing, not even the type.

@@ -220,16 +220,18 @@ void applyFirRecord(Device &d, const Bytes &data)
 
 // F2 FE t i 05|85 N16 + N 32-bit coefficients: kept for the read-back
 // (FF F2 FE t i); the output becomes custom (type 5), bit 7 the bypass.
-void applyCoefficients(Device &d, const Bytes &data)
+// Returns the output (0 OUT 1, 1 OUT 2), -1 when nothing was kept.
+int applyCoefficients(Device &d, const Bytes &data)
 {
     const int out = data.size() >= 3 ? outputOf(data[1], data[2]) : -1;
     if (out < 0 || data.size() < 6)
-        return;
+        return -1;
     const size_t n = size_t(data[4] << 8 | data[5]);
     if (n > kMaxCoefficients || data.size() != 6 + 4 * n)
-        return;
+        return -1;
     d.customFir[size_t(out)].assign(data.begin() + 6, data.end());
     put8(d.block, kChannelBase[2 + out] + kFirType, uint8_t(0x05 | (data[3] & 0x80)));
+    return out;
 }
 
 } // namespace
@@ -240,11 +242,22 @@ bool handleParameters(Request &r)
         // Bulk parameter writes (F2 F0 t i channel block, F2 0C t i FIR
         // parameters, F2 FE t i coefficients): kept as written; the FIR
         // record and the coefficients are applied too.
+        int stored = -1;
         if (r.at(0) == 0x0C)
             applyFirRecord(r.device, r.data);
         else if (r.at(0) == 0xFE)
-            applyCoefficients(r.device, r.data);
+            stored = applyCoefficients(r.device, r.data);
         r.device.writes.push_back(r.payload);
+        if (stored >= 0) {
+            // Kept coefficients are acknowledged with the upload guard of
+            // their output (1 OUT 1, 2 OUT 2): F1 FE n 7E as the answer when
+            // they arrive, then F1 FE n 7F of its own once they are stored;
+            // no F1 F2 7F.
+            const uint8_t guard = uint8_t(stored + 1);
+            r.acknowledge({0xF1, 0xFE, guard, 0x7E});
+            r.outcome.report.push_back(withId(r.device, {0xF1, 0xFE, guard, 0x7F}));
+            return true;
+        }
     } else if (applyParameter(r.device, r.command, r.data)) {
         r.device.writes.push_back(r.payload);
     }

@@ -703,6 +703,73 @@ private slots:
         QCOMPARE(rec->closeDetection, reports);
     }
 
+    // A coefficient upload (F5 00, then F2 FE) is acknowledged by F1 F2 7F,
+    // by its guard's F1 FE n 7E and 7F, or by both, in any order: the level
+    // reports go on once. A later write is acknowledged as before.
+    void uploadAcknowledgementsResumeTheLevelsOnce_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QByteArrayList>("acks");
+        QTest::addColumn<int>("levelsOn");
+        const QByteArray started = hex("f1fe017e"), stored = hex("f1fe017f"), written = hex("f1f27f");
+        QTest::newRow("guard started and stopped") << 1 << QByteArrayList{started, stored} << 1;
+        QTest::newRow("guard of OUT 2") << 1 << QByteArrayList{hex("f1fe027e"), hex("f1fe027f")} << 1;
+        QTest::newRow("F1 F2 7F alone") << 1 << QByteArrayList{written} << 1;
+        QTest::newRow("F1 F2 7F, then the guard") << 1 << QByteArrayList{written, started, stored} << 1;
+        QTest::newRow("the guard, then F1 F2 7F") << 1 << QByteArrayList{started, stored, written} << 1;
+        QTest::newRow("F1 F2 7F while the guard runs") << 1 << QByteArrayList{started, written, stored} << 1;
+        QTest::newRow("two guards") << 1
+                                    << QByteArrayList{started, hex("f1fe027e"), stored, hex("f1fe027f")} << 1;
+        QTest::newRow("stopped twice") << 1 << QByteArrayList{started, stored, stored} << 1;
+        QTest::newRow("stopped, never started") << 1 << QByteArrayList{stored} << 0;
+        QTest::newRow("started only") << 1 << QByteArrayList{started} << 0;
+        QTest::newRow("another device's guard") << 2 << QByteArrayList{started, stored} << 0;
+    }
+    void uploadAcknowledgementsResumeTheLevelsOnce()
+    {
+        QFETCH(int, from);
+        QFETCH(QByteArrayList, acks);
+        QFETCH(int, levelsOn);
+        start();
+        QCOMPARE(announce(1), 1);
+        QCOMPARE(announce(2), 2);
+        connectTo(1, 1);
+        {
+            AllData::Lock lock;
+            AllData::firCoeffBytes = QByteArray(1024, char(0x3c));
+            AllData::firParamBytes = hex("030100000064 07d050");
+        }
+        auto uploadAndAcknowledge = [&](const QByteArrayList &answers, int device) {
+            rec->clear();
+            drv->send(Ctl::Levels, 0, InA, 1);
+            drv->send(Ctl::Block, BlockKind::FirCoefficients, Out1, 1);
+            settle();
+            QCOMPARE(rec->count(hex("f50001")), 1);
+            QCOMPARE(rec->count(hex("f2fe0100")), 1);
+            for (const QByteArray &ack : answers)
+                drv->receive(deviceId(device), ack);
+            settle();
+        };
+        uploadAndAcknowledge(acks, from);
+        QCOMPARE(rec->count(hex("f57f01")), levelsOn);
+        QCOMPARE(rec->count(hex("f57f")), levelsOn);
+
+        // The next write, a design, is acknowledged the ordinary way.
+        rec->clear();
+        drv->send(Ctl::Block, BlockKind::FirRecord, Out1, 1);
+        settle();
+        QCOMPARE(rec->count(hex("f20c0100")), 1);
+        drv->receive(deviceId(1), hex("f1f27f"));
+        settle();
+        QCOMPARE(rec->count(hex("f57f01")), 1);
+
+        // A second upload is a window of its own.
+        uploadAndAcknowledge({hex("f1fe017e"), hex("f1fe017f"), hex("f1f27f")}, 1);
+        QCOMPARE(rec->count(hex("f57f01")), 1);
+        uploadAndAcknowledge({hex("f1fe017e"), hex("f1fe017f")}, 1);
+        QCOMPARE(rec->count(hex("f57f01")), 1);
+    }
+
     // --- levels, names, records, coefficients -------------------------------
 
     void levelsAreStoredOnlyFromTheConnectedDevice()

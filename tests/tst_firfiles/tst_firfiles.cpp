@@ -130,7 +130,18 @@ void TestFirFiles::coefficient_data()
         {"empty", "", true, 0},
         {"plain", "0.25", true, 0.25},
         {"text after the number", "0.25;0.5", true, 0.25},
-        {"comma decimal reads its integer part", "0,5", true, 0},
+        // A decimal comma refuses the field; other text after the number,
+        // a comma among it, keeps being ignored.
+        {"decimal comma", "0,5", false, 0},
+        {"decimal comma with an exponent", "-0,25e-3", false, 0},
+        {"decimal comma after blanks", " \t0,001234", false, 0},
+        {"comma and digit after an exponent", "1e-3,5", false, 0},
+        {"comma and digit after a point", "0.5,3", false, 0},
+        {"trailing comma", "1,", true, 1},
+        {"comma and text", "1,x", true, 1},
+        {"tab and a second column", "1\t2", true, 1},
+        {"blank before the comma", "1 ,5", true, 1},
+        {"semicolon and a second column", "0.25;5", true, 0.25},
         {"leading blanks", " \t-1.5e-3", true, -1.5e-3},
         {"plus and point first", "+.5", true, 0.5},
         {"point last", "5.", true, 5},
@@ -196,6 +207,11 @@ void TestFirFiles::list_data()
     QTest::newRow("hex in the middle") << lines(100) + "0x10\n" + lines(200) << 0;
     QTest::newRow("1e309 in the middle") << lines(100) + "1e309\n" + lines(200) << 0;
     QTest::newRow("1e39 in the middle") << lines(100) + "1e39\n" + lines(200) << 0;
+    QTest::newRow("decimal commas throughout") << lines(300, "0,001234") << 0;
+    QTest::newRow("one decimal comma in the middle") << lines(100) + "-0,25e-3\n" + lines(200) << 0;
+    QTest::newRow("trailing commas") << lines(300, "0.001,") << 301;
+    QTest::newRow("a second column after a tab") << lines(300, "0.001\t2") << 301;
+    QTest::newRow("a blank before a comma") << lines(300, "0.001 ,5") << 301;
     QTest::newRow("NUL ends the text") << lines(300) + QByteArray(1, '\0') + lines(300) << 301;
     QTest::newRow("NUL too early") << lines(100) + QByteArray(1, '\0') + lines(300) << 0;
     QTest::newRow("empty") << QByteArray() << 0;

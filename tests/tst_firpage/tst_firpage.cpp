@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <cmath>
 #include <memory>
 
 #include "alldata.h"
@@ -97,6 +98,8 @@ private slots:
     void typeControls();
     void windowDefaults_data();
     void windowDefaults();
+    void attenuationFieldFollowsTheKaiserWindow_data();
+    void attenuationFieldFollowsTheKaiserWindow();
     void typedValues_data();
     void typedValues();
     void slidersMoveTheFields();
@@ -112,6 +115,8 @@ private slots:
     void saveNames();
     void saveNeverAsksForMoreThanThePlotHolds_data();
     void saveNeverAsksForMoreThanThePlotHolds();
+    void saveListsThisOutputsFilter_data();
+    void saveListsThisOutputsFilter();
     void recallRefuses_data();
     void recallRefuses();
     void openImports_data();
@@ -360,6 +365,69 @@ void TestFirPage::windowDefaults()
     QCOMPARE(w<QLineEdit>("lineEdit_Atten")->isEnabled(), window == 7);
     QCOMPARE(AllData::firParamBytes, AllData::firParamRecord(0, 2));
     QCOMPARE(AllData::firParamBytes.at(3), char(window));
+    QCOMPARE(sent->count(), 0);
+}
+
+void TestFirPage::attenuationFieldFollowsTheKaiserWindow_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("before");   // OUT 2's type, with the kaiser window, shown first; -1: none
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("load a kaiser band pass") << 3 << 7 << -1 << "" << true;
+    QTest::newRow("load a kaiser low pass") << 1 << 7 << -1 << "" << true;
+    QTest::newRow("load a kaiser high pass after a hamming one") << 2 << 7 << -1 << "" << true;
+    QTest::newRow("load a hamming band pass") << 3 << 1 << -1 << "" << false;
+    QTest::newRow("load a hamming band pass after a kaiser one") << 3 << 1 << 4 << "" << false;
+    // A pass-through disables every parameter control.
+    QTest::newRow("load a kaiser pass-through") << 0 << 7 << -1 << "" << false;
+    // An import keeps the controls of the type shown before.
+    QTest::newRow("load a kaiser import after a kaiser design") << 5 << 7 << 4 << "" << true;
+    QTest::newRow("load a hamming import after a kaiser design") << 5 << 1 << 4 << "" << false;
+    QTest::newRow("load a kaiser import after a pass-through") << 5 << 7 << 0 << "" << false;
+    QTest::newRow("band stop clicked on a kaiser pass-through") << 0 << 7 << -1 << "Btn_FirBS" << true;
+    QTest::newRow("low pass clicked on a kaiser band pass") << 3 << 7 << -1 << "Btn_FirL" << true;
+    QTest::newRow("pass-through clicked on a kaiser band pass") << 3 << 7 << -1 << "Btn_Firpass" << false;
+    QTest::newRow("high pass clicked on a hamming band pass") << 3 << 1 << -1 << "Btn_FirH" << false;
+    QTest::newRow("kaiser chosen") << 2 << 0 << -1 << "kaiser" << true;
+    QTest::newRow("sine chosen instead of kaiser") << 2 << 7 << -1 << "sine" << false;
+}
+
+// Only the kaiser window takes an attenuation; whatever set the window last,
+// the field is open exactly while it is kaiser, and then it works.
+void TestFirPage::attenuationFieldFollowsTheKaiserWindow()
+{
+    QFETCH(int, type);
+    QFETCH(int, window);
+    QFETCH(int, before);
+    QFETCH(QString, action);
+    QFETCH(bool, enabled);
+
+    designed(out(2), type);
+    out(2).firWindow = quint8(window);
+    out(2).firAtten = 66;
+    // OUT 2 is shown first: by default a band pass with the other window.
+    designed(out(3), before >= 0 ? before : 3);
+    out(3).firWindow = before >= 0 || window != 7 ? 7 : 1;
+    makePage(3);
+    page->init(2);
+    if (action == QLatin1String("kaiser"))
+        w<QComboBox>("comboBox_Window_Type")->setCurrentIndex(7);
+    else if (action == QLatin1String("sine"))
+        w<QComboBox>("comboBox_Window_Type")->setCurrentIndex(4);
+    else if (!action.isEmpty())
+        w<QPushButton>(qPrintable(action))->click();
+    auto *atten = w<QLineEdit>("lineEdit_Atten");
+    QCOMPARE(atten->isEnabled(), enabled);
+    if (!enabled)
+        return;
+    atten->clear();
+    QTest::keyClicks(atten, QStringLiteral("60"));
+    QTest::keyClick(atten, Qt::Key_Return);
+    QCOMPARE(int(out(2).firAtten), 60);
+    QCOMPARE(atten->text(), QStringLiteral("60"));
     QCOMPARE(sent->count(), 0);
 }
 
@@ -715,6 +783,72 @@ void TestFirPage::saveNeverAsksForMoreThanThePlotHolds()
     QCOMPARE(boxes.last().text, QStringLiteral("Data saved！"));
 }
 
+void TestFirPage::saveListsThisOutputsFilter_data()
+{
+    QTest::addColumn<int>("type");        // OUT 1, the one saved
+    QTest::addColumn<int>("deviceOff");
+    QTest::addColumn<int>("before");      // OUT 2's type, shown first; -1: none
+    QTest::addColumn<QString>("click");   // a type button pressed on OUT 1 before saving
+
+    QTest::newRow("pass-through") << 0 << 0 << -1 << "";
+    QTest::newRow("pass-through after OUT 2's band pass") << 0 << 0 << 3 << "";
+    QTest::newRow("pass-through pressed on a low pass") << 1 << 0 << -1 << "Btn_Firpass";
+    QTest::newRow("FIR off, low pass pressed") << 0 << 1 << -1 << "Btn_FirL";
+    QTest::newRow("FIR off, band stop after OUT 2's high pass") << 4 << 1 << 2 << "";
+    QTest::newRow("high pass after OUT 2's import") << 2 << 0 << 5 << "";
+    QTest::newRow("import after OUT 2's band pass") << 5 << 0 << 3 << "";
+    QTest::newRow("import, FIR off") << 5 << 1 << -1 << "";
+}
+
+// The lists beside a ".fir" hold that output's filter: a fresh design of the
+// saved record, or its imported coefficients, never what the plot computed
+// last for another output or before it was bypassed.
+void TestFirPage::saveListsThisOutputsFilter()
+{
+    QFETCH(int, type);
+    QFETCH(int, deviceOff);
+    QFETCH(int, before);
+    QFETCH(QString, click);
+
+    ChannelRecord &c = out(2);
+    designed(c, type);
+    c.firFreq1 = 300;
+    c.firFreq2 = 3000;
+    c.firTaps = 320;
+    c.firWindow = 7;
+    c.firAtten = 60;
+    c.firDeviceOff = quint8(deviceOff);
+    c.firCoeffCount = 321;
+    for (int k = 0; k < 321; ++k)
+        c.firCoeffs[k] = float(std::sin(k / 9.0) / (k + 3));
+    designed(out(3), qMax(before, 1));
+    out(3).firCoeffCount = 257;
+    for (int k = 0; k < 257; ++k)
+        out(3).firCoeffs[k] = float(k) / 4096;
+    makePage(before >= 0 ? 3 : 2);
+    page->init(2);
+    if (!click.isEmpty())
+        w<QPushButton>(qPrintable(click))->click();
+
+    QVector<double> expected(FirDesign::MaxCoefficients);
+    if (c.firType == 5) {
+        expected = QVector<double>(c.firCoeffs, c.firCoeffs + 320);
+    } else {
+        DFirDrawView fresh;
+        fresh.setParams(c.firFreq1, c.firFreq2, c.firWindow, c.firType - 1, c.firAtten, c.firTaps);
+        expected.resize(fresh.getFirData(expected.data(), c.firTaps));
+    }
+    QCOMPARE(expected.size(), 320);
+    answers << QStringLiteral("data/s");
+    w<QPushButton>("toolButton_Save")->click();
+    QCOMPARE(boxes.last().text, QStringLiteral("Data saved！"));
+    QCOMPARE(readFile("data/s.fir"), AllData::firParamRecord(0, 2));
+    const QByteArray list = readFile("data/s.csv");
+    QCOMPARE(readFile("data/s.txt"), list);
+    QCOMPARE(list, FirFiles::formatList(expected.constData(), expected.size()));
+    QCOMPARE(sent->count(), 0);
+}
+
 void TestFirPage::recallRefuses_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -837,6 +971,9 @@ void TestFirPage::openRefusedChangesNothing_data()
     QTest::newRow("inf") << lines(100) + "inf\n" + lines(200) << true;
     QTest::newRow("1e39") << lines(100) + "1e39\n" + lines(200) << true;
     QTest::newRow("CR line ends") << lines(300).replace('\n', '\r') << true;
+    // Read as the numbers before the commas they would upload a silent filter.
+    QTest::newRow("decimal commas") << lines(300).replace('.', ',') << true;
+    QTest::newRow("one decimal comma") << lines(100) + "-0,25e-3\n" + lines(200) << true;
     QTest::newRow("over 4 MiB") << lines(300) + QByteArray(int(FirFiles::MaxListBytes), ' ') << true;
     QTest::newRow("no file") << QByteArray("(missing)") << true;
 }

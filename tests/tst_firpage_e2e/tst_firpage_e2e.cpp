@@ -71,6 +71,12 @@ QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
 }
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 } // namespace
 
 // The noise gate, the compressor and the FIR page against the simulated
@@ -87,10 +93,15 @@ private slots:
     void gateAndCompressorRows();
     void firDesignStoreAndRecall();
     void firImportStoreAndReadBack();
+    void refusedImportUploadsNothing();
+    void levelsResumeAfterAStore_data();
+    void levelsResumeAfterAStore();
 
 private:
     // Waits for a request whose payload after the device's id is `tail`.
     bool arrives(const QByteArray &tail, int timeoutMs = 10000);
+    // Requests after the device's id, in arrival order.
+    QByteArrayList requestTails() const;
     QStringList deviceValues();
     QStringList imageValues() const { return dynamicsAndFir(AllData::deviceTable[slot]); }
     void connectAndRead();
@@ -117,6 +128,15 @@ bool TestFirPageEndToEnd::arrives(const QByteArray &tail, int timeoutMs)
         QTest::qWait(20);
     } while (timer.elapsed() < timeoutMs);
     return false;
+}
+
+QByteArrayList TestFirPageEndToEnd::requestTails() const
+{
+    QByteArrayList tails;
+    for (const SimFrame &f : sim.requests())
+        if (f.address() == SimDevice::deviceId())
+            tails << f.payload().mid(12);
+    return tails;
 }
 
 QStringList TestFirPageEndToEnd::deviceValues()
@@ -327,10 +347,7 @@ void TestFirPageEndToEnd::firImportStoreAndReadBack()
         list += QByteArray::number(v, 'f', 18) + '\n';
         floats << float(v);
     }
-    QFile file(QStringLiteral("data/import.csv"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(list);
-    file.close();
+    QVERIFY(writeFile(QStringLiteral("data/import.csv"), list));
     answers << QStringLiteral("data/import.csv");
     boxes.clear();
     fir->findChild<QPushButton *>("Btn_FirExt")->click();
@@ -387,6 +404,95 @@ void TestFirPageEndToEnd::firImportStoreAndReadBack()
         QCOMPARE(AllData::customFirBytes[0], upload.mid(7));
     }
     QTRY_COMPARE_WITH_TIMEOUT(deviceValues(), imageValues(), 5000);
+}
+
+// A list written with decimal commas is refused whole: the output keeps its
+// design, and Store uploads no coefficients.
+void TestFirPageEndToEnd::refusedImportUploadsNothing()
+{
+    showFirPage();
+    fir->findChild<QPushButton *>("Btn_FirL")->click();
+    fir->findChild<QPushButton *>("CinDSP")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(deviceValues(), imageValues(), 5000);
+    QByteArray list;
+    for (int k = 0; k < 300; ++k)
+        list += QByteArray::number((k - 150) / 7000.0, 'f', 6).replace('.', ',') + '\n';
+    QVERIFY(writeFile(QStringLiteral("data/comma.csv"), list));
+    const QStringList before = imageValues();
+
+    answers << QStringLiteral("data/comma.csv");
+    boxes.clear();
+    fir->findChild<QPushButton *>("Btn_FirExt")->click();
+    QCOMPARE(boxes, QStringList{"Data Error!"});
+    QCOMPARE(int(AllData::deviceTable[slot].channels[2].firType), 1);
+    QCOMPARE(imageValues(), before);
+
+    sim.clearReceived();
+    fir->findChild<QPushButton *>("CinDSP")->click();
+    QCOMPARE(boxes.last(), QStringLiteral("Completed"));
+    const QByteArray record = hex("f20c0100") + AllData::firParamRecord(slot, 2);
+    QVERIFY(arrives(record));
+    QTest::qWait(300);
+    for (const QByteArray &tail : requestTails()) {
+        QVERIFY2(!tail.startsWith(hex("f2fe")), qPrintable(tail.left(8).toHex()));
+        QVERIFY2(!tail.startsWith(hex("f500")), "the level reports were switched off");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(deviceValues(), imageValues(), 5000);
+}
+
+void TestFirPageEndToEnd::levelsResumeAfterAStore_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::newRow("design") << false;
+    QTest::newRow("import") << true;
+}
+
+// The device answers a coefficient upload only with its upload guard
+// (F1 FE n 7E, then F1 FE n 7F), a FIR record with F1 F2 7F: after either
+// Store the level reports are switched on again, once, and the meters move.
+void TestFirPageEndToEnd::levelsResumeAfterAStore()
+{
+    QFETCH(bool, import);
+    showFirPage();
+    QVERIFY(sim.command(QStringLiteral("levelsweep 0 on")));
+    if (import) {
+        // As many lines as the device's taps: the upload carries none.
+        QByteArray list;
+        for (int k = 0; k < 384; ++k)
+            list += QByteArray::number((k % 11 - 5) / 400.0, 'f', 18) + '\n';
+        QVERIFY(writeFile(QStringLiteral("data/levels.csv"), list));
+        answers << QStringLiteral("data/levels.csv");
+        fir->findChild<QPushButton *>("Btn_FirExt")->click();
+        QCOMPARE(boxes.last(), QStringLiteral("Fir import successful!"));
+    } else {
+        fir->findChild<QPushButton *>("Btn_FirH")->click();
+    }
+    // The levels stream before the Store.
+    const int shown = AllData::deviceTable[slot].channels[0].level;
+    QTRY_VERIFY_WITH_TIMEOUT(AllData::deviceTable[slot].channels[0].level != shown, 5000);
+
+    sim.clearReceived();
+    fir->findChild<QPushButton *>("CinDSP")->click();
+    QCOMPARE(boxes.last(), QStringLiteral("Completed"));
+    const QByteArray written = import ? hex("f2fe0100") : hex("f20c0100");
+    const QByteArray levelsOn = hex("f57f01");
+    int at = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((at = requestTails().indexOf(levelsOn)) >= 0, 10000);
+    const QByteArrayList tails = requestTails();
+    int writes = 0;
+    for (int k = 0; k < at; ++k)
+        writes += tails.at(k).startsWith(written) ? 1 : 0;
+    QCOMPARE(writes, 1);
+    QCOMPARE(tails.count(hex("f50001")), import ? 1 : 0);
+    if (import)
+        QVERIFY(tails.indexOf(hex("f50001")) < at);
+    // Once, also when nothing else is sent for a while.
+    QTest::qWait(500);
+    QCOMPARE(requestTails().count(levelsOn), 1);
+    const int afterStore = AllData::deviceTable[slot].channels[0].level;
+    QTRY_VERIFY_WITH_TIMEOUT(AllData::deviceTable[slot].channels[0].level != afterStore, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(deviceValues(), imageValues(), 5000);
+    QVERIFY(sim.command(QStringLiteral("levelsweep 0 off")));
 }
 
 QTEST_MAIN(TestFirPageEndToEnd)

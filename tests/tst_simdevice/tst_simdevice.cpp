@@ -50,7 +50,41 @@ class TestSimDevice : public QObject
         return payload.mid(12);
     }
 
+    // The first `count` frames the port receives, whole.
+    static QList<QByteArray> framesRead(QSerialPort &port, int count)
+    {
+        QList<QByteArray> frames;
+        QByteArray got;
+        while (frames.size() < count) {
+            const int need = got.size() < 6 ? 6 : 6 + (quint8(got.at(4)) << 8 | quint8(got.at(5)));
+            if (got.size() < need) {
+                const QByteArray more = readAtLeast(port, need - got.size());
+                if (more.isEmpty())
+                    break;
+                got += more;
+                continue;
+            }
+            frames << got.left(need);
+            got.remove(0, need);
+        }
+        return frames;
+    }
+
     static QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+    // Uploads coefficients; the guard number its answer and its later frame
+    // name alike, -1 when they are not F1 FE n 7E and F1 FE n 7F.
+    static int upload(QSerialPort &port, const QByteArray &id, const QByteArray &tail, quint8 sequence)
+    {
+        port.write(TestFrames::frame(id + tail, sequence));
+        const QList<QByteArray> frames = framesRead(port, 2);
+        if (frames.size() != 2 || frames.at(0).size() != 23)
+            return -1;
+        const char n = frames.at(0).at(20);
+        const bool answered = frames.at(0) == TestFrames::reply(id + hex("f1fe") + n + char(0x7e), sequence);
+        const bool stored = frames.at(1).mid(4) == TestFrames::frame(id + hex("f1fe") + n + char(0x7f)).mid(4);
+        return answered && stored ? n : -1;
+    }
     static QByteArray marker() { return hex("f0f1f226"); }
 
     // The payload after the id of the custom coefficients read of output i.
@@ -227,16 +261,47 @@ private slots:
         QCOMPARE(block.mid(211 + 96, 9).toHex(' '), QByteArray("00 64 07 d0 01 80 07 83 50"));
 
         const QByteArray coefficients = hex("3f800000bf000000");
-        QCOMPARE(ask(port, id, hex("f2fe0100" "85" "0002") + coefficients, 5), hex("f1f27f"));
+        QCOMPARE(upload(port, id, hex("f2fe0100" "85" "0002") + coefficients, 5), 1);
         QCOMPARE(currentCoefficients(port, id, 0), hex("f2fe0100" "0002") + coefficients);
         block = sim.state();
         QCOMPARE(quint8(block.at(106 + 103)), quint8(0x85));
         QCOMPARE(ask(port, id, hex("f2fe0100" "05" "0003") + coefficients, 6), hex("f1f27f"));
         QCOMPARE(currentCoefficients(port, id, 0), hex("f2fe0100" "0002") + coefficients);
         QCOMPARE(sim.state(), block);
-        QCOMPARE(ask(port, id, hex("f2fe0101" "05" "0001") + coefficients.left(4), 7), hex("f1f27f"));
+        QCOMPARE(upload(port, id, hex("f2fe0101" "05" "0001") + coefficients.left(4), 7), 2);
         QCOMPARE(currentCoefficients(port, id, 1), hex("f2fe0101" "0001") + coefficients.left(4));
         QCOMPARE(quint8(sim.state().at(211 + 103)), quint8(0x05));
+    }
+
+    // Kept coefficients are acknowledged the way the program's FIR-upload
+    // guards expect: F1 FE n 7E as the answer, F1 FE n 7F as a frame of the
+    // device's own after it, n the output's guard; nothing else follows.
+    void coefficientUploadIsAcknowledgedByItsGuard_data()
+    {
+        QTest::addColumn<QByteArray>("upload");   // after the id
+        QTest::addColumn<int>("guard");
+        const QByteArray four = hex("3f800000bf0000003e80000000000000");
+        QTest::newRow("OUT 1") << hex("f2fe0100" "05" "0004") + four << 1;
+        QTest::newRow("OUT 2, bypassed") << hex("f2fe0101" "85" "0004") + four << 2;
+        QTest::newRow("OUT 2, 512 values") << hex("f2fe0101" "05" "0200") + QByteArray(2048, char(0x3c)) << 2;
+    }
+    void coefficientUploadIsAcknowledgedByItsGuard()
+    {
+        QFETCH(QByteArray, upload);
+        QFETCH(int, guard);
+        SimDevice sim;
+        QSerialPort port;
+        QVERIFY(open(sim, port));
+        const QByteArray id = SimDevice::deviceId();
+        port.write(TestFrames::frame(id + upload, 9));
+        const QList<QByteArray> frames = framesRead(port, 2);
+        QCOMPARE(frames.size(), 2);
+        QCOMPARE(frames.at(0), TestFrames::reply(id + hex("f1fe") + char(guard) + char(0x7e), 9));
+        QCOMPARE(frames.at(1).left(3), hex("ad2156"));
+        QCOMPARE(frames.at(1).mid(4), TestFrames::frame(id + hex("f1fe") + char(guard) + char(0x7f)).mid(4));
+        QCOMPARE(readAtLeast(port, 1, 300), QByteArray());
+        QTRY_COMPARE(sim.requests().size(), 1);
+        QCOMPARE(sim.requests().first().payload().mid(12), upload);
     }
 
     void groupFramesAreAcknowledgedByEveryMember()
