@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "archiveimport.h"
+#include "dialogplacement.h"
 #include "docprogressbar.h"
 #include "load_save.h"
 #include "logging.h"
@@ -73,6 +74,8 @@ void ButtonView::createDialogs()
     upgradeDialog = new Upgrade(this);
     passwordDialog = Password::createForOperator();
     progressDialog = DocProgressbar::createHidden();
+    for (QWidget *dialog : std::initializer_list<QWidget *>{loadSaveDialog, upgradeDialog, passwordDialog, progressDialog})
+        DialogPlacement::follow(dialog, this);
     styleLanguageButtons();
 }
 
