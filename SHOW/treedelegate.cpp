@@ -1,6 +1,7 @@
 #include "treedelegate.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -70,7 +71,7 @@ QString shownName(QString name)
     return name;
 }
 
-DeviceTexts deviceTexts(const QRect &row, const QFontMetrics &metrics, const QString &title, const QString &name,
+DeviceTexts deviceTexts(const QRect &row, const QFontMetricsF &metrics, const QString &title, const QString &name,
                         const QString &address)
 {
     // A gap between the texts and the status image, and between name and port.
@@ -78,15 +79,18 @@ DeviceTexts deviceTexts(const QRect &row, const QFontMetrics &metrics, const QSt
     const int left = row.left();
     const int right = statusSquare(deviceBackground(row), row).left() - Gap;
     const int width = qMax(0, right - left + 1);
-    const int lineHeight = metrics.height();
+    const int lineHeight = qCeil(metrics.height());
+    // Glyph advances are fractional: a box as wide as the rounded advance
+    // would elide a text that fits.
+    const auto advance = [&metrics](const QString &text) { return qCeil(metrics.horizontalAdvance(text)); };
 
     DeviceTexts texts;
     texts.titleBox = QRect(left, row.top(), width, lineHeight);
     texts.title = metrics.elidedText(title, Qt::ElideRight, width);
 
     const int bottomTop = row.bottom() - lineHeight + 1;
-    const int nameWidth = metrics.horizontalAdvance(name);
-    const int addressWidth = metrics.horizontalAdvance(address);
+    const int nameWidth = advance(name);
+    const int addressWidth = advance(address);
     int nameSpace = nameWidth;
     if (nameWidth + Gap + addressWidth > width)
         nameSpace = qMin(nameWidth, qMax(0, width - Gap - addressWidth));
@@ -103,12 +107,12 @@ DeviceTexts deviceTexts(const QRect &row, const QFontMetrics &metrics, const QSt
 QFont deviceFont(const QFont &font, int rowHeight)
 {
     QFont fitted = font;
-    while (2 * QFontMetrics(fitted).height() > rowHeight && fitted.pointSizeF() > 5.0)
+    while (2 * qCeil(QFontMetricsF(fitted).height()) > rowHeight && fitted.pointSizeF() > 5.0)
         fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
     return fitted;
 }
 
-QString groupName(const QRect &row, const QFontMetrics &metrics, const QString &name)
+QString groupName(const QRect &row, const QFontMetricsF &metrics, const QString &name)
 {
     return metrics.elidedText(name, Qt::ElideRight, qMax(0, arrowSquare(row).left() - 2));
 }
@@ -167,7 +171,8 @@ void TreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         collapsedRows.set(index.row(), expanded ? 0 : 1);
         drawImage(painter, arrowImage(expanded), row.size(), arrowSquare(row));
         painter->setPen(QPen(Qt::white));
-        painter->drawText(row, Qt::AlignLeft | Qt::AlignVCenter, groupName(row, painter->fontMetrics(), info.name));
+        const QFontMetricsF metrics(painter->font(), painter->device());
+        painter->drawText(row, Qt::AlignLeft | Qt::AlignVCenter, groupName(row, metrics, info.name));
         break;
     }
     case Kind::Device: {
@@ -177,8 +182,8 @@ void TreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         painter->setPen(QPen(Qt::white, 1));
         painter->drawRect(background);
         painter->setFont(deviceFont(QFont(QStringLiteral("Microsoft Yahei"), 9, QFont::Normal, false), row.height()));
-        const DeviceTexts texts = deviceTexts(row, painter->fontMetrics(), shownName(info.title),
-                                              shownName(info.name), info.address);
+        const QFontMetricsF metrics(painter->font(), painter->device());
+        const DeviceTexts texts = deviceTexts(row, metrics, shownName(info.title), shownName(info.name), info.address);
         painter->setPen(QPen(textColour(selected)));
         painter->drawText(texts.titleBox, Qt::AlignLeft | Qt::AlignVCenter, texts.title);
         painter->drawText(texts.nameBox, Qt::AlignLeft | Qt::AlignVCenter, texts.name);

@@ -2,6 +2,7 @@
 #define TREEDELEGATE_H
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRect>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -45,12 +46,12 @@ struct DeviceTexts
     QString name;
     QString address;
 };
-DeviceTexts deviceTexts(const QRect &row, const QFontMetrics &metrics, const QString &title, const QString &name,
+DeviceTexts deviceTexts(const QRect &row, const QFontMetricsF &metrics, const QString &title, const QString &name,
                         const QString &address);
 // `font`, made smaller until two of its lines fit a row of `rowHeight`.
 QFont deviceFont(const QFont &font, int rowHeight);
 // A group's name, elided so that it ends left of the arrow.
-QString groupName(const QRect &row, const QFontMetrics &metrics, const QString &name);
+QString groupName(const QRect &row, const QFontMetricsF &metrics, const QString &name);
 // Text on the selected row's light grey is dark, elsewhere white.
 QColor textColour(bool selected);
 

@@ -169,7 +169,7 @@ void TestRack::deviceTextsFitTheirRow()
     FontFallback::install();
     const QRect row(20, 61, 164, DTreeView::DeviceRowHeight);
     const QFont font = deviceFont(QFont(QStringLiteral("Microsoft Yahei"), 9), row.height());
-    const QFontMetrics metrics(font);
+    const QFontMetricsF metrics(font);
     const DeviceTexts texts = deviceTexts(row, metrics, title, name, address);
     const QRect status = statusSquare(deviceBackground(row), row);
 
@@ -181,6 +181,7 @@ void TestRack::deviceTextsFitTheirRow()
         QVERIFY(box.left() >= row.left());
         QVERIFY(box.top() >= row.top() && box.bottom() <= row.bottom());
         QVERIFY(box.height() >= metrics.height());
+        QCOMPARE(metrics.elidedText(text.second, Qt::ElideRight, box.width()), text.second);
         QVERIFY2(metrics.horizontalAdvance(text.second) <= box.width(), qPrintable(text.second));
     }
     QVERIFY(texts.titleBox.bottom() < texts.nameBox.top());
