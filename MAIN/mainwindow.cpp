@@ -11,6 +11,7 @@
 #include "buttonview.h"
 #include "communicationexecute.h"
 #include "cpage.h"
+#include "dialogplacement.h"
 #include "docprogressbar.h"
 #include "firview.h"
 #include "framelayout.h"
@@ -77,6 +78,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     progressDialog->setObjectName(QStringLiteral("readProgress"));
     progressDialog->setWindowTitle(QStringLiteral("Loading"));
     progressDialog->hide();
+    DialogPlacement::follow(progressDialog, this);
     progressTimer = new QTimer(this);
     progressTimer->setObjectName(QStringLiteral("progressTimer"));
     connect(progressTimer, &QTimer::timeout, this, &MainWindow::updateProgressAndSendSignals);
@@ -116,6 +118,7 @@ void MainWindow::initUi()
 
     linkView = new LinkView(nullptr);
     linkView->hide();
+    DialogPlacement::follow(linkView, this);
 
     translateUI();
 

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "archiveimport.h"
+#include "dialogplacement.h"
 #include "docprogressbar.h"
 #include "load_save.h"
 #include "logging.h"
@@ -13,9 +14,9 @@
 
 namespace {
 const QString linkOnStyle = QStringLiteral(
-    "background-color: rgb(1, 123, 255);color: rgb(255, 255, 255);border: 1px solid rgb(255, 255, 255);border-radius: 6px;");
+    "background-color: rgb(0, 90, 200);color: rgb(255, 255, 255);border: 1px solid rgb(255, 255, 255);border-radius: 6px;");
 const QString inputRepaintStyle = QStringLiteral(
-    "background-color: rgb(1, 153, 255);color: rgb(255, 255, 255);border: 1px solid rgb(255, 255, 255);border-radius: 6px;");
+    "background-color: rgb(0, 110, 230);color: rgb(255, 255, 255);border: 1px solid rgb(255, 255, 255);border-radius: 6px;");
 const QString linkOffStyle = QStringLiteral(
     "background-color: rgb(75, 75, 85);color: rgb(255, 255, 255);border: 1px solid rgb(255, 255, 255);border-radius: 6px;");
 const QString routeOnStyle = QStringLiteral(
@@ -73,6 +74,8 @@ void ButtonView::createDialogs()
     upgradeDialog = new Upgrade(this);
     passwordDialog = Password::createForOperator();
     progressDialog = DocProgressbar::createHidden();
+    for (QWidget *dialog : std::initializer_list<QWidget *>{loadSaveDialog, upgradeDialog, passwordDialog, progressDialog})
+        DialogPlacement::follow(dialog, this);
     styleLanguageButtons();
 }
 

@@ -38,7 +38,8 @@ QString CPage::unselectedStyle()
 
 QString CPage::selectedStyle()
 {
-    return kBackground + QStringLiteral("color: rgb(3, 154, 223);");
+    // A lighter blue than the first one chosen: that one was too dark on this grey.
+    return kBackground + QStringLiteral("color: rgb(64, 180, 255);");
 }
 
 void CPage::onButtonClicked(int id)

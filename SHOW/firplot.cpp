@@ -89,7 +89,9 @@ QVector<FrequencyLine> frequencyLines(const Layout &layout)
 QRectF levelLabelBox(int y)
 {
     const double centreX = MarginLeft / 2 - 5;
-    return QRectF(centreX - 20, y - 10, 40, 20);
+    // The top level's line lies inside the top margin: its label moves down
+    // until it is whole.
+    return QRectF(centreX - 20, qMax(0, y - 10), 40, 20);
 }
 
 QRectF frequencyLabelBox(const Layout &layout, double x)

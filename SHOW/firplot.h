@@ -70,8 +70,8 @@ QVector<LevelLine> levelLines(const Layout &layout);
 // Decades 10 Hz to 10 kHz in steps of their first digit, then 20 kHz and
 // the 24 kHz edge.
 QVector<FrequencyLine> frequencyLines(const Layout &layout);
-// Label boxes: a level label right-aligned left of the frame, a frequency
-// label centred under its line.
+// Label boxes: a level label right-aligned left of the frame (never above the
+// widget's top), a frequency label centred under its line.
 QRectF levelLabelBox(int y);
 QRectF frequencyLabelBox(const Layout &layout, double x);
 // The font for the level labels: `font`, made smaller where the widest label

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "archiveimport.h"
+#include "dialogplacement.h"
 #include "docprogressbar.h"
 #include "filedialog.h"
 #include "load_save.h"
@@ -47,6 +48,8 @@ Function::Function(QWidget *parent) : QWidget(parent), ui(new Ui::Function)
     upgradeDialog = new Upgrade(this);
     passwordDialog = Password::createForOperator();
     progressDialog = DocProgressbar::createHidden();
+    for (QWidget *dialog : std::initializer_list<QWidget *>{presetDialog, upgradeDialog, passwordDialog, progressDialog})
+        DialogPlacement::follow(dialog, this);
     progressDialog->setObjectName(QStringLiteral("importProgress"));
 
     importTimer = new QTimer;

@@ -481,9 +481,10 @@ void LinkView::fillHostList(int g)
 void LinkView::setOkEnabled(bool enabled)
 {
     ui->pushButton->setEnabled(enabled);
+    // Without a border of its own the style lightens the grey under the text.
     ui->pushButton->setStyleSheet(enabled
-        ? QStringLiteral("color: rgb(255, 255, 255); background-color: rgb(100, 100, 100);")
-        : QStringLiteral("color: rgb(255, 255, 255); background-color: rgb(80, 80, 80);"));
+        ? QStringLiteral("color: rgb(255, 255, 255); background-color: rgb(100, 100, 100); border: none;")
+        : QStringLiteral("color: rgb(255, 255, 255); background-color: rgb(80, 80, 80); border: none;"));
 }
 
 void LinkView::refreshAvailable()

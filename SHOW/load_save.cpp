@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "dialogplacement.h"
 #include "docprogressbar.h"
 #include "logging.h"
 #include "msgbox.h"
@@ -53,11 +54,13 @@ Load_Save::Load_Save(QWidget *parent)
     fillList(QIcon());
 
     saveDialog = new Save(this);
+    DialogPlacement::follow(saveDialog, this);
     connect(saveDialog, &Save::name_change, this, &Load_Save::NameChangeSlot);
     setWindowTitle(QCoreApplication::translate("QLabel", "Load And Save"));
 
     progressDialog = DocProgressbar::createHidden();
     progressDialog->setObjectName(QStringLiteral("exportProgress"));
+    DialogPlacement::follow(progressDialog, this);
     exportStep = 0;
     exportTimer = new QTimer;
     connect(exportTimer, &QTimer::timeout, this, &Load_Save::updateProgressAndSendSignals);

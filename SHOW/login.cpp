@@ -3,6 +3,7 @@
 
 #include "alldata.h"
 #include "credential.h"
+#include "dialogplacement.h"
 #include "edgeresize.h"
 #include "iniconfig.h"
 #include "logging.h"
@@ -35,6 +36,7 @@ login::login(QWidget *parent)
     ui->lineEdit_password->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^[0-9a-zA-Z]{6,6}$")), ui->lineEdit_password));
     resetDialog = new ResetPassword(nullptr);
+    DialogPlacement::follow(resetDialog, this);
     loadPassword();
     translateTexts();
     connect(resetDialog, &ResetPassword::closeTheSort, this, &login::closeTheSort);

@@ -1,5 +1,10 @@
 #include "msgbox.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+#include "dialogplacement.h"
+
 namespace MsgBox {
 
 namespace {
@@ -10,22 +15,45 @@ Handler &currentHandler()
     return handler;
 }
 
+QMessageBox::Icon iconOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Information: return QMessageBox::Information;
+    case Kind::Warning: return QMessageBox::Warning;
+    case Kind::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// As QMessageBox's static functions build their box, but placed over the
+// window it belongs to.
+QMessageBox::StandardButton showBox(const Request &request)
+{
+    QMessageBox box(iconOf(request.kind), request.title, request.text, QMessageBox::NoButton, request.parent);
+    auto *buttonBox = box.findChild<QDialogButtonBox *>();
+    for (uint mask = QMessageBox::FirstButton; mask <= QMessageBox::LastButton; mask <<= 1) {
+        const uint standard = request.buttons & mask;
+        if (!standard)
+            continue;
+        QPushButton *button = box.addButton(QMessageBox::StandardButton(standard));
+        if (box.defaultButton())
+            continue;
+        if ((request.defaultButton == QMessageBox::NoButton && buttonBox
+             && buttonBox->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            || (request.defaultButton != QMessageBox::NoButton && standard == uint(request.defaultButton)))
+            box.setDefaultButton(button);
+    }
+    DialogPlacement::follow(&box, request.parent);
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
 QMessageBox::StandardButton show(const Request &request)
 {
     if (currentHandler())
         return currentHandler()(request);
-    switch (request.kind) {
-    case Kind::Information:
-        return QMessageBox::information(request.parent, request.title, request.text,
-                                        request.buttons, request.defaultButton);
-    case Kind::Warning:
-        return QMessageBox::warning(request.parent, request.title, request.text,
-                                    request.buttons, request.defaultButton);
-    case Kind::Question:
-        return QMessageBox::question(request.parent, request.title, request.text,
-                                     request.buttons, request.defaultButton);
-    }
-    return QMessageBox::NoButton;
+    return showBox(request);
 }
 
 } // namespace

@@ -41,6 +41,8 @@ void Password::initUi()
     }
     ui->stackedWidget_setting->setCurrentIndex(0);
     ui->widget_sw->setBgColor(QColor(128, 128, 128), QColor(209, 233, 255));
+    // The default dark grey "OFF" is too faint on this darker track.
+    ui->widget_sw->setTextColor(QColor(0, 0, 0), QColor(0, 90, 170));
     ui->widget_sw->setEnabled(false);
 }
 

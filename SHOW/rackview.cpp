@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "dialogplacement.h"
 #include "docprogressbar.h"
 #include "logging.h"
 #include "pause.h"
@@ -38,6 +39,7 @@ RackView::RackView(QWidget *parent) : QWidget(parent), ui(new Ui::RackView)
 
     renameDialog = new SetDevName(nullptr);
     renameDialog->hide();
+    DialogPlacement::follow(renameDialog, this);
 
     progressTimer = new QTimer(this);
     progressTimer->setObjectName(QStringLiteral("progressTimer"));
@@ -49,6 +51,7 @@ RackView::RackView(QWidget *parent) : QWidget(parent), ui(new Ui::RackView)
 
     progressDialog = DocProgressbar::createHidden();
     progressDialog->setObjectName(QStringLiteral("syncProgress"));
+    DialogPlacement::follow(progressDialog, this);
 
     ui->pushButton_Clear->hide();
 

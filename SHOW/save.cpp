@@ -4,12 +4,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "dialogplacement.h"
 #include "logging.h"
 
 Save::Save(QWidget *parent) : QDialog(parent), ui(new Ui::Save), messageBox(new QMessageBox(this))
 {
     ui->setupUi(this);
     messageBox->setObjectName(QStringLiteral("nameTooLong"));
+    DialogPlacement::follow(messageBox, this);
 }
 
 Save::~Save()

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "dialogplacement.h"
 #include "logging.h"
 
 bool SetDevName::fitsDevice(const QString &name)
@@ -18,6 +19,7 @@ SetDevName::SetDevName(QWidget *parent) : QWidget(parent), ui(new Ui::SetDevName
     ui->lineEdit->setMaxLength(20);
     msgBox = new QMessageBox(this);
     msgBox->setObjectName(QStringLiteral("msgBox"));
+    DialogPlacement::follow(msgBox, this);
     setWindowTitle(QCoreApplication::translate("QLabel", "SetDevName"));
 }
 
@@ -28,6 +30,7 @@ SetDevName::~SetDevName()
 
 void SetDevName::translateUI()
 {
+    setWindowTitle(QCoreApplication::translate("QLabel", "SetDevName"));
     ui->label->setText(QCoreApplication::translate("QLabel", "Name"));
     ui->pushButton_OK->setText(QCoreApplication::translate("QLabel", "OK"));
     ui->pushButton_cancel->setText(QCoreApplication::translate("QLabel", "Cancel"));

@@ -66,7 +66,7 @@ private:
     QColor sliderColorOff {80, 80, 80};
     QColor sliderColorOn {100, 184, 255};
     QColor textColorOff {55, 55, 55};
-    QColor textColorOn {0, 151, 251};
+    QColor textColorOn {0, 90, 170};
     QString textOff = QStringLiteral("OFF");
     QString textOn = QStringLiteral("ON");
     QString imageOff = QStringLiteral(":/image/btncheckoff1.png");

@@ -1,5 +1,7 @@
 #include "treedelegate.h"
 
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -69,6 +71,57 @@ QString shownName(QString name)
     return name;
 }
 
+DeviceTexts deviceTexts(const QRect &row, const QFontMetricsF &metrics, const QString &title, const QString &name,
+                        const QString &address)
+{
+    // A gap between the texts and the status image, and between name and port.
+    constexpr int Gap = 4;
+    const int left = row.left();
+    const int right = statusSquare(deviceBackground(row), row).left() - Gap;
+    const int width = qMax(0, right - left + 1);
+    const int lineHeight = qCeil(metrics.height());
+    // Glyph advances are fractional: a box as wide as the rounded advance
+    // would elide a text that fits.
+    const auto advance = [&metrics](const QString &text) { return qCeil(metrics.horizontalAdvance(text)); };
+
+    DeviceTexts texts;
+    texts.titleBox = QRect(left, row.top(), width, lineHeight);
+    texts.title = metrics.elidedText(title, Qt::ElideRight, width);
+
+    const int bottomTop = row.bottom() - lineHeight + 1;
+    const int nameWidth = advance(name);
+    const int addressWidth = advance(address);
+    int nameSpace = nameWidth;
+    if (nameWidth + Gap + addressWidth > width)
+        nameSpace = qMin(nameWidth, qMax(0, width - Gap - addressWidth));
+    // The name keeps at least half the line when both are long.
+    nameSpace = qMax(nameSpace, qMin(nameWidth, (width - Gap) / 2));
+    const int addressSpace = qMax(0, width - nameSpace - Gap);
+    texts.nameBox = QRect(left, bottomTop, nameSpace, lineHeight);
+    texts.name = metrics.elidedText(name, Qt::ElideRight, nameSpace);
+    texts.addressBox = QRect(right - addressSpace + 1, bottomTop, addressSpace, lineHeight);
+    texts.address = metrics.elidedText(address, Qt::ElideLeft, addressSpace);
+    return texts;
+}
+
+QFont deviceFont(const QFont &font, int rowHeight)
+{
+    QFont fitted = font;
+    while (2 * qCeil(QFontMetricsF(fitted).height()) > rowHeight && fitted.pointSizeF() > 5.0)
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+    return fitted;
+}
+
+QString groupName(const QRect &row, const QFontMetricsF &metrics, const QString &name)
+{
+    return metrics.elidedText(name, Qt::ElideRight, qMax(0, arrowSquare(row).left() - 2));
+}
+
+QColor textColour(bool selected)
+{
+    return selected ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 } // namespace TreeRowLayout
 
 namespace {
@@ -118,7 +171,8 @@ void TreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         collapsedRows.set(index.row(), expanded ? 0 : 1);
         drawImage(painter, arrowImage(expanded), row.size(), arrowSquare(row));
         painter->setPen(QPen(Qt::white));
-        painter->drawText(row, Qt::AlignLeft | Qt::AlignVCenter, info.name);
+        const QFontMetricsF metrics(painter->font(), painter->device());
+        painter->drawText(row, Qt::AlignLeft | Qt::AlignVCenter, groupName(row, metrics, info.name));
         break;
     }
     case Kind::Device: {
@@ -127,10 +181,13 @@ void TreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         painter->fillRect(background, selected ? QColor(180, 180, 180) : info.color);
         painter->setPen(QPen(Qt::white, 1));
         painter->drawRect(background);
-        painter->setFont(QFont(QStringLiteral("Microsoft Yahei"), 9, QFont::Normal, false));
-        painter->drawText(row, Qt::AlignLeft | Qt::AlignTop, shownName(info.title));
-        painter->drawText(row, Qt::AlignLeft | Qt::AlignBottom, shownName(info.name));
-        painter->drawText(row, Qt::AlignRight | Qt::AlignBottom, info.address + QStringLiteral("   "));
+        painter->setFont(deviceFont(QFont(QStringLiteral("Microsoft Yahei"), 9, QFont::Normal, false), row.height()));
+        const QFontMetricsF metrics(painter->font(), painter->device());
+        const DeviceTexts texts = deviceTexts(row, metrics, shownName(info.title), shownName(info.name), info.address);
+        painter->setPen(QPen(textColour(selected)));
+        painter->drawText(texts.titleBox, Qt::AlignLeft | Qt::AlignVCenter, texts.title);
+        painter->drawText(texts.nameBox, Qt::AlignLeft | Qt::AlignVCenter, texts.name);
+        painter->drawText(texts.addressBox, Qt::AlignRight | Qt::AlignVCenter, texts.address);
         drawImage(painter, info.icon, background.size(), iconSquare(background));
         drawImage(painter, statusImage(info.state), background.size(), statusSquare(background, row));
         break;

@@ -1,7 +1,10 @@
 #ifndef TREEDELEGATE_H
 #define TREEDELEGATE_H
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QRect>
+#include <QString>
 #include <QStyledItemDelegate>
 
 #include "devicetable.h"
@@ -30,6 +33,27 @@ QString statusImage(int state);
 QString arrowImage(bool expanded);
 // A name as a device reports it keeps the zero bytes of its field.
 QString shownName(QString name);
+
+// A device row's texts as drawn: the title on the upper line, the name and
+// the port on the lower one, all left of the status image and each elided to
+// its box (the port from the left, since its end tells ports apart).
+struct DeviceTexts
+{
+    QRect titleBox;
+    QRect nameBox;
+    QRect addressBox;
+    QString title;
+    QString name;
+    QString address;
+};
+DeviceTexts deviceTexts(const QRect &row, const QFontMetricsF &metrics, const QString &title, const QString &name,
+                        const QString &address);
+// `font`, made smaller until two of its lines fit a row of `rowHeight`.
+QFont deviceFont(const QFont &font, int rowHeight);
+// A group's name, elided so that it ends left of the arrow.
+QString groupName(const QRect &row, const QFontMetricsF &metrics, const QString &name);
+// Text on the selected row's light grey is dark, elsewhere white.
+QColor textColour(bool selected);
 
 } // namespace TreeRowLayout
 

@@ -354,7 +354,7 @@
     </message>
     <message>
         <source>Relese</source>
-        <translation>ReleseTime</translation>
+        <translation>Release Time</translation>
     </message>
     <message>
         <source>Noise</source>
@@ -470,7 +470,7 @@
     </message>
     <message>
         <source>Data Error！</source>
-        <translation>Data Errir!</translation>
+        <translation>Data Error!</translation>
     </message>
     <message>
         <source>Fir import successful!</source>
@@ -747,7 +747,7 @@
     </message>
     <message>
         <source>Upgrade files</source>
-        <translation>Upgarde files</translation>
+        <translation>Upgrade files</translation>
     </message>
     <message>
         <source>Progress</source>

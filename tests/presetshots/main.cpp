@@ -3,6 +3,7 @@
 // the main window, in Chinese and English.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -23,10 +24,13 @@ namespace {
 
 QString g_out;
 
+// A window the window manager maps is painted a moment after it is shown.
 void settle()
 {
-    for (int k = 0; k < 5; ++k)
-        QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 void shootScreen(const QString &name)

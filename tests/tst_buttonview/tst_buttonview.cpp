@@ -14,8 +14,8 @@
 #include "updatethread.h"
 
 namespace {
-const char *const linkOnColour = "rgb(1, 123, 255)";
-const char *const repaintColour = "rgb(1, 153, 255)";
+const char *const linkOnColour = "rgb(0, 90, 200)";
+const char *const repaintColour = "rgb(0, 110, 230)";
 const char *const routeOnColour = "rgb(0, 153, 255)";
 
 DeviceRecord &record()

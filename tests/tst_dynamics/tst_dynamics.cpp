@@ -717,7 +717,7 @@ void TestDynamics::captions_data()
                                    << QStringList{"噪声门", "阈值(dB)", "起始时间(ms)", "释放时间(ms)"};
     QTest::newRow("gate, English") << "gate" << "en"
                                    << QStringList{"Noise", "Level(dB)", "AttackTime(ms)", "ReleaseTime(ms)"}
-                                   << QStringList{"Noise", "Level(dB)", "Attack(ms)", "ReleseTime(ms)"};
+                                   << QStringList{"Noise", "Level(dB)", "Attack(ms)", "Release Time(ms)"};
     QTest::newRow("comp, Chinese") << "comp" << "ch"
                                    << QStringList{"压限器", "阈值(dB)", "比率", "启动时间(ms)", "释放时间(ms)"}
                                    << QStringList{"压限器", "阈值(dB)", "比率", "起始时间(ms)", "释放时间(ms)"};

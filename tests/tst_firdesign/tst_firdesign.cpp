@@ -744,6 +744,7 @@ void TestFirDesign::frequencyLines()
     QCOMPARE(box.center(), QPointF(500.0, layout.top + layout.plotHeight + 12));
     QCOMPARE(box.size(), QSizeF(80, 20));
     QCOMPARE(FirPlot::levelLabelBox(100), QRectF(-5, 90, 40, 20));
+    QCOMPARE(FirPlot::levelLabelBox(3), QRectF(-5, 0, 40, 20));
 }
 
 void TestFirDesign::mappingSpansThePlot_data()

@@ -114,6 +114,8 @@ private slots:
     void emptyPlotShowsOnlyBackground();
     void levelLabelsKeepTheirSign_data();
     void levelLabelsKeepTheirSign();
+    void levelLabelsLieInsideTheWidget_data();
+    void levelLabelsLieInsideTheWidget();
     void diagnostics();
 
     void formHasItsWidgets_data();
@@ -509,6 +511,35 @@ void TestFirView::levelLabelsKeepTheirSign()
     QCOMPARE(fitted.family(), font.family());
     const QRectF box = FirPlot::levelLabelBox(100);
     QVERIFY(QFontMetricsF(fitted).horizontalAdvance(QStringLiteral("-96dB")) <= box.right());
+}
+
+void TestFirView::levelLabelsLieInsideTheWidget_data()
+{
+    QTest::addColumn<int>("floorDb");
+    QTest::newRow("page's floor -96") << -96;
+    QTest::newRow("floor -30") << -30;
+    QTest::newRow("floor 6, two lines") << 6;
+}
+
+// The +12 dB line lies in the 3 px top margin; its label is still whole.
+void TestFirView::levelLabelsLieInsideTheWidget()
+{
+    QFETCH(int, floorDb);
+    const FirPlot::Layout layout = FirPlot::computeLayout(PlotSize, floorDb);
+    const QVector<FirPlot::LevelLine> lines = FirPlot::levelLines(layout);
+    const QFontMetricsF metrics(FirPlot::levelLabelFont(view->font(), lines));
+    int labels = 0;
+    for (const FirPlot::LevelLine &line : lines) {
+        if (line.label.isEmpty())
+            continue;
+        ++labels;
+        const QRectF box = FirPlot::levelLabelBox(line.y);
+        QVERIFY2(box.top() >= 0 && box.bottom() <= PlotSize.height(), qPrintable(line.label));
+        QVERIFY(metrics.height() <= box.height());
+        QVERIFY(box.top() <= line.y && line.y <= box.bottom());
+    }
+    QCOMPARE(lines.first().label, QStringLiteral("12dB"));
+    QVERIFY(labels >= 1);
 }
 
 void TestFirView::diagnostics()

@@ -90,17 +90,19 @@ void TestRack::cancelAfterRefusalClosesSilently()
 void TestRack::renameTextsFollowTheLanguage_data()
 {
     QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("ok");
     QTest::addColumn<QString>("cancel");
-    QTest::newRow("Chinese") << ":/translations/ch.qm" << QString::fromUtf8("设备名称") << QString::fromUtf8("确定")
-                             << QString::fromUtf8("取消");
-    QTest::newRow("English") << ":/translations/en.qm" << "Name" << "OK" << "Cancel";
+    QTest::newRow("Chinese") << ":/translations/ch.qm" << QString::fromUtf8("设置设备名字") << QString::fromUtf8("设备名称")
+                             << QString::fromUtf8("确定") << QString::fromUtf8("取消");
+    QTest::newRow("English") << ":/translations/en.qm" << "SetDevName" << "Name" << "OK" << "Cancel";
 }
 
 void TestRack::renameTextsFollowTheLanguage()
 {
     QFETCH(QString, translation);
+    QFETCH(QString, title);
     QFETCH(QString, label);
     QFETCH(QString, ok);
     QFETCH(QString, cancel);
@@ -110,7 +112,7 @@ void TestRack::renameTextsFollowTheLanguage()
     QVERIFY(translator.load(translation));
     QCoreApplication::installTranslator(&translator);
     window.translateUI();
-    QCOMPARE(window.windowTitle(), QStringLiteral("SetDevName"));
+    QCOMPARE(window.windowTitle(), title);
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("label"))->text(), label);
     QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->text(), ok);
     QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("pushButton_cancel"))->text(), cancel);

@@ -3,8 +3,10 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QtTest>
+#include <cmath>
 
 #include "dtreeview.h"
+#include "fontfallback.h"
 #include "treedelegate.h"
 #include "tst_rack.h"
 
@@ -138,6 +140,79 @@ void TestRack::rowsArePainted()
     const QImage image = rows.paint(index, QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None));
     QVERIFY2(sameColour(image.pixel(at), colour),
              qPrintable(QStringLiteral("%1 at (%2, %3)").arg(QColor(image.pixel(at)).name()).arg(at.x()).arg(at.y())));
+}
+
+void TestRack::deviceTextsFitTheirRow_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("pseudo-terminal") << "SIM1" << "Dev1" << "/dev/pts/0" << true;
+    QTest::newRow("Windows port") << "" << "Dev12" << "COM3" << true;
+    QTest::newRow("USB adapter") << "Stage left" << "Dev19" << "/dev/ttyUSB10" << true;
+    QTest::newRow("port by id") << "Stage" << "Dev3" << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
+                                << false;
+    QTest::newRow("Chinese title") << QString::fromUtf8("舞台左") << "Dev1" << "/dev/pts/12" << true;
+    QTest::newRow("long title") << "MMMMMMMMMMMMMMMMMMMMMMMMMMMM" << "Dev1" << "/dev/pts/1" << false;
+    QTest::newRow("long name and port") << "" << "Dev1234567890123456789" << "/dev/ttyACM1234567890123" << false;
+}
+
+// At the font the rack draws with, every text lies left of the status image,
+// inside its line, and no line is cut: what does not fit is elided.
+void TestRack::deviceTextsFitTheirRow()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(bool, whole);
+    FontFallback::install();
+    const QRect row(20, 61, 164, DTreeView::DeviceRowHeight);
+    const QFont font = deviceFont(QFont(QStringLiteral("Microsoft Yahei"), 9), row.height());
+    const QFontMetricsF metrics(font);
+    const DeviceTexts texts = deviceTexts(row, metrics, title, name, address);
+    const QRect status = statusSquare(deviceBackground(row), row);
+
+    const QList<QPair<QRect, QString>> shown = {
+        {texts.titleBox, texts.title}, {texts.nameBox, texts.name}, {texts.addressBox, texts.address}};
+    for (const auto &text : shown) {
+        const QRect &box = text.first;
+        QVERIFY2(box.right() < status.left(), qPrintable(text.second));
+        QVERIFY(box.left() >= row.left());
+        QVERIFY(box.top() >= row.top() && box.bottom() <= row.bottom());
+        QVERIFY(box.height() >= metrics.height());
+        QCOMPARE(metrics.elidedText(text.second, Qt::ElideRight, box.width()), text.second);
+        QVERIFY2(metrics.horizontalAdvance(text.second) <= box.width(), qPrintable(text.second));
+    }
+    QVERIFY(texts.titleBox.bottom() < texts.nameBox.top());
+    QVERIFY(!texts.nameBox.intersects(texts.addressBox));
+    QCOMPARE(texts.title == title && texts.name == name && texts.address == address, whole);
+    // A cut port keeps its end, which tells ports apart.
+    QVERIFY(texts.address.endsWith(address.right(1)));
+    QVERIFY(!texts.name.isEmpty());
+}
+
+void TestRack::rowTextIsReadable_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("device row") << false << QColor(100, 100, 100);
+    QTest::newRow("selected device row") << true << QColor(180, 180, 180);
+}
+
+// Contrast as WCAG counts it, at least 4.5 : 1.
+void TestRack::rowTextIsReadable()
+{
+    QFETCH(bool, selected);
+    QFETCH(QColor, background);
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double a = luminance(textColour(selected));
+    const double b = luminance(background);
+    const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
 }
 
 void TestRack::statusImageFollowsTheState_data()

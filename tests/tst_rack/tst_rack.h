@@ -45,6 +45,10 @@ private slots:
     void rowGeometry();
     void rowsArePainted_data();
     void rowsArePainted();
+    void deviceTextsFitTheirRow_data();
+    void deviceTextsFitTheirRow();
+    void rowTextIsReadable_data();
+    void rowTextIsReadable();
     void statusImageFollowsTheState_data();
     void statusImageFollowsTheState();
     void groupArrowShowsTheExpansion();

@@ -335,7 +335,7 @@ void TestUpgrade::textsFollowTheLanguage()
     QCoreApplication::removeTranslator(&chinese);
 
     QCoreApplication::installTranslator(&english);
-    QTRY_COMPARE(text("label_updata"), QStringLiteral("Upgarde files"));
+    QTRY_COMPARE(text("label_updata"), QStringLiteral("Upgrade files"));
     QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Upgrade"));
     QCOMPARE(text("label_progress"), QStringLiteral("Progress"));
     QCOMPARE(f.startButton()->text(), QStringLiteral("Start"));
