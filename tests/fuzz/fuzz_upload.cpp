@@ -126,8 +126,8 @@ void fuzzUploadReplies(const QByteArray &input)
                     for (char c : s.bytes)
                         sum += quint8(c);
                     FUZZ_CHECK(sum == 0);
+                    FUZZ_CHECK(s.bytes.mid(4, n) == image.mid(sent.size(), n));
                     sent += s.bytes.mid(4, n);
-                    FUZZ_CHECK(image.startsWith(sent));
                 } else {
                     FUZZ_CHECK(sent == image);
                 }
