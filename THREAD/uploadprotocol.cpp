@@ -80,7 +80,9 @@ namespace {
 // cannot begin one.
 int replyAt(const QByteArray &bytes, int at, int sequence)
 {
-    const QByteArray head = sequence == 0 ? startReplyHead() : acknowledgementHead();
+    static const QByteArray startHead = startReplyHead();
+    static const QByteArray ackHead = acknowledgementHead();
+    const QByteArray &head = sequence == 0 ? startHead : ackHead;
     const int size = sequence == 0 ? StartReplySize : AcknowledgementSize;
     const int available = qMin(size, bytes.size() - at);
     for (int k = 0; k < qMin(available, head.size()); ++k) {
