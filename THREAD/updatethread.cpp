@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int MaxTransmissions = 10;
-constexpr quint8 SecondStep = 0x01;   // 99 55 7F 01: send the second command
-constexpr quint8 Ready = 0xFF;        // 99 55 7F FF: the loader takes frames
-
 QByteArray selectedDeviceId()
 {
     AllData::Lock lock;
@@ -23,7 +19,8 @@ QByteArray selectedDeviceId()
 } // namespace
 
 UpdateThread::UpdateThread(const UploadTiming &timing)
-    : QObject(nullptr), m_timing(timing), m_thread(new QThread), resendTimer(new QTimer(this))
+    : QObject(nullptr), m_timing(timing), m_thread(new QThread), m_session(selectedDeviceId),
+      resendTimer(new QTimer(this))
 {
     m_thread->setObjectName(QStringLiteral("upload"));
     resendTimer->setSingleShot(true);
@@ -70,6 +67,7 @@ void UpdateThread::start(const QString &path, const QString &portName, int baudR
     m_portErrorReported = false;
     // An image that cannot be sent is refused before the line is touched, so
     // that no earlier image goes out in its place.
+    QByteArray image;
     if (!UploadProtocol::readImage(path, rebootMode, image)) {
         qCInfo(lcComm) << "firmware image" << path << "cannot be uploaded (unreadable, empty or too large)";
         emit error(4);
@@ -77,17 +75,10 @@ void UpdateThread::start(const QString &path, const QString &portName, int baudR
     }
     if (!openSerial(portName, baudRate)) {
         qCInfo(lcComm) << "cannot open" << portName << "for the upload";
-        image.clear();
         emit error(4);
         return;
     }
-    totalSize = image.size();
-    acknowledged = 0;
-    lastBlockLength = 0;
-    sequence = 0;
-    lastFrame = UploadProtocol::startCommand(rebootMode ? QByteArray() : selectedDeviceId());
-    retryCount = 1;
-    writeAndWait(lastFrame);
+    run(m_session.start(image, UploadProtocol::startCommand(rebootMode ? QByteArray() : selectedDeviceId())));
 }
 
 bool UpdateThread::openSerial(const QString &portName, int baudRate)
@@ -131,116 +122,12 @@ void UpdateThread::onReadData()
     while (serialPort && serialPort->bytesAvailable() > 0)
         bytes += serialPort->readAll();
     qCDebug(lcFrames) << "UpdateThread::onReadData()" << bytes.toHex(' ');
-    if (retryCount == 0 || bytes.isEmpty())
-        return;
-
-    // A reply may arrive in pieces: keep them until it is whole. Bytes that
-    // cannot begin a reply of this phase make a bad reply at once.
-    m_reply += bytes;
-    const bool startPhase = sequence == 0;
-    const QByteArray head = startPhase ? UploadProtocol::startReplyHead() : UploadProtocol::acknowledgementHead();
-    const int size = startPhase ? UploadProtocol::StartReplySize : UploadProtocol::AcknowledgementSize;
-    if (!head.startsWith(m_reply.left(head.size()))) {
-        m_reply.clear();
-        badReply();
-        return;
-    }
-    if (m_reply.size() < size)
-        return;
-    // Whatever follows a whole reply in the same read is not looked at.
-    const QByteArray reply = m_reply.left(size);
-    m_reply.clear();
-    if (startPhase)
-        onStartReply(reply);
-    else
-        onAcknowledgement(reply);
-}
-
-void UpdateThread::onStartReply(const QByteArray &reply)
-{
-    switch (quint8(reply.at(3))) {
-    case SecondStep: {
-        const QByteArray second = UploadProtocol::secondCommand(selectedDeviceId());
-        // The loader repeating its first answer counts as a failure.
-        if (second == lastFrame) {
-            if (!countFailure())
-                return;
-        } else {
-            lastFrame = second;
-        }
-        writeAndWait(lastFrame);
-        break;
-    }
-    case Ready:
-        resendTimer->stop();
-        Pause::msleep(ulong(m_timing.startPauseMs));
-        sequence = 1;
-        retryCount = 1;
-        lastFrame = makeFrame(sequence, 0);
-        writeAndWait(lastFrame);
-        break;
-    default:
-        badReply();
-        break;
-    }
-}
-
-void UpdateThread::onAcknowledgement(const QByteArray &reply)
-{
-    const int s = quint8(reply.at(2));
-    const quint8 a = quint8(reply.at(3));
-    const quint8 c = quint8(reply.at(4));
-    if (s != sequence) {
-        badReply();
-        return;
-    }
-    if (c != UploadProtocol::acknowledgementCheck(s, a)) {
-        // Dropped; the running resend timer sends the frame again.
-        qCDebug(lcComm) << "upload: acknowledgement of frame" << s << "with a wrong check byte ignored";
-        return;
-    }
-    const int percent = UploadProtocol::progressPercent(totalSize, totalSize - acknowledged);
-    if (percent == 100) {
-        qCInfo(lcComm) << "upload complete," << totalSize << "bytes";
-        goIdle();
-        emit progress(percent);
-        return;
-    }
-    emit progress(percent);
-    retryCount = 1;
-    acknowledged += lastBlockLength;
-    sequence = sequence == 255 ? 1 : sequence + 1;
-    lastFrame = makeFrame(sequence, quint8(c - 1));
-    writeAndWait(lastFrame);
-}
-
-void UpdateThread::badReply()
-{
-    if (!countFailure())
-        return;
-    writeAndWait(lastFrame);
+    run(m_session.received(bytes));
 }
 
 void UpdateThread::onRewrite()
 {
-    // A reply still in pieces is given up with the frame it answered.
-    m_reply.clear();
-    if (retryCount == 0)
-        return;
-    if (!countFailure())
-        return;
-    writeAndWait(lastFrame);
-}
-
-bool UpdateThread::countFailure()
-{
-    if (retryCount >= MaxTransmissions) {
-        qCInfo(lcComm) << "upload: no good reply after" << MaxTransmissions << "transmissions";
-        fail(4);
-        return false;
-    }
-    ++retryCount;
-    return true;
+    run(m_session.resendDue());
 }
 
 void UpdateThread::onSerialError(QSerialPort::SerialPortError er)
@@ -258,34 +145,42 @@ void UpdateThread::onSerialError(QSerialPort::SerialPortError er)
         lost->close();
         lost->deleteLater();   // we are inside one of its signals
     }
-    if (m_portErrorReported) {
-        goIdle();
+    goIdle();
+    if (m_portErrorReported)
         return;
-    }
     m_portErrorReported = true;
-    fail(5);
+    emit error(5);
 }
 
-void UpdateThread::fail(int code)
+void UpdateThread::run(const UploadSession::Steps &steps)
 {
-    goIdle();
-    emit error(code);
+    for (const UploadSession::Step &step : steps) {
+        switch (step.kind) {
+        case UploadSession::Step::Write:
+            transmit(step.bytes);
+            resendTimer->start(m_timing.resendMs);
+            break;
+        case UploadSession::Step::Pause:
+            // The loader prepares its flash; only this thread waits.
+            resendTimer->stop();
+            Pause::msleep(ulong(m_timing.startPauseMs));
+            break;
+        case UploadSession::Step::Progress:
+            emit progress(step.value);
+            break;
+        case UploadSession::Step::Fail:
+            emit error(step.value);
+            break;
+        }
+    }
+    if (m_session.idle())
+        resendTimer->stop();
 }
 
 void UpdateThread::goIdle()
 {
+    m_session.stop();
     resendTimer->stop();
-    retryCount = 0;
-    m_reply.clear();
-}
-
-QByteArray UpdateThread::makeFrame(int seq, quint8 endByte)
-{
-    const qint64 remaining = image.size() - acknowledged;
-    if (remaining <= 0)
-        return UploadProtocol::endFrame(seq, endByte);
-    lastBlockLength = int(qMin<qint64>(remaining, UploadProtocol::MaxBlock));
-    return UploadProtocol::dataFrame(seq, image.mid(int(acknowledged), lastBlockLength));
 }
 
 void UpdateThread::transmit(const QByteArray &bytes)
@@ -296,10 +191,4 @@ void UpdateThread::transmit(const QByteArray &bytes)
     }
     qCDebug(lcFrames) << "upload write" << bytes.toHex(' ');
     serialPort->write(bytes);
-}
-
-void UpdateThread::writeAndWait(const QByteArray &frame)
-{
-    transmit(frame);
-    resendTimer->start(m_timing.resendMs);
 }

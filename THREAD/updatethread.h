@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "handover.h"
+#include "uploadsession.h"
 #include "uploadtiming.h"
 
 class QThread;
@@ -14,17 +15,11 @@ class QTimer;
 
 // The firmware upload worker of one upgrade dialog. It owns its thread: the
 // constructor moves the worker and its resend timer into a new thread and
-// starts it; the serial port is created there by the first start. It speaks
-// the boot loader's protocol (uploadprotocol.h), not the device frames.
-//
-// Idle while retryCount is 0: every received byte is discarded. A start
-// writes the start command (retryCount 1); the start exchange (sequence 0)
-// ends with 99 55 7F FF, then frame after frame is written and acknowledged
-// (sequence 1..255, then 1 again) until the end frame's acknowledgement
-// reports 100 and the worker is idle again. Ten transmissions of one command
-// or frame without a good reply end with error(4), a port error with one
-// error(5) per start; both leave the worker idle, the port open unless the
-// line vanished.
+// starts it; the serial port is created there by the first start. The
+// loader's protocol itself is an UploadSession (uploadsession.h): the worker
+// feeds it the port's bytes and the timer, and writes, waits and reports
+// what it returns. A port error ends the upload with one error(5) per start;
+// errors leave the worker idle, the port open unless the line vanished.
 class UpdateThread : public QObject
 {
     Q_OBJECT
@@ -62,34 +57,15 @@ private slots:
 private:
     void start(const QString &path, const QString &portName, int baudRate, bool rebootMode);
     bool openSerial(const QString &portName, int baudRate);
-    void onStartReply(const QByteArray &reply);
-    void onAcknowledgement(const QByteArray &reply);
-    void badReply();
-    // Counts one more failure; false (after error(4)) once ten transmissions
-    // have gone unanswered.
-    bool countFailure();
-    void fail(int code);
+    void run(const UploadSession::Steps &steps);
     void goIdle();
-    // The next frame from the unacknowledged part of the image.
-    QByteArray makeFrame(int sequence, quint8 endByte);
     void transmit(const QByteArray &bytes);
-    void writeAndWait(const QByteArray &frame);
 
     const UploadTiming m_timing;
-    qint64 totalSize = 0;
-    int retryCount = 0;
-    int sequence = 0;
     QThread *m_thread;
-    // The image of the current start; the first `acknowledged` bytes of it
-    // are done, the rest is pending.
-    QByteArray image;
-    qint64 acknowledged = 0;
-    QByteArray lastFrame;
-    int lastBlockLength = 0;
+    UploadSession m_session;
     QSerialPort *serialPort = nullptr;
     QTimer *resendTimer;
-    // Received bytes that do not make a whole reply yet.
-    QByteArray m_reply;
     bool m_portErrorReported = false;
     HandOver m_stopped;   // set by the thread's last call in shutdown()
 };

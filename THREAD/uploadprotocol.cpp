@@ -73,6 +73,55 @@ quint8 acknowledgementCheck(int sequence, quint8 a)
     return t <= 256 ? quint8(256 - t) : quint8(255);
 }
 
+namespace {
+
+// How many bytes at `at` are a beginning of a reply of the phase: the
+// reply's size when it is whole, fewer when the bytes end early, 0 when they
+// cannot begin one.
+int replyAt(const QByteArray &bytes, int at, int sequence)
+{
+    static const QByteArray startHead = startReplyHead();
+    static const QByteArray ackHead = acknowledgementHead();
+    const QByteArray &head = sequence == 0 ? startHead : ackHead;
+    const int size = sequence == 0 ? StartReplySize : AcknowledgementSize;
+    const int available = qMin(size, bytes.size() - at);
+    for (int k = 0; k < qMin(available, head.size()); ++k) {
+        if (bytes.at(at + k) != head.at(k))
+            return 0;
+    }
+    if (available < size || sequence == 0)
+        return available;
+    const quint8 check = acknowledgementCheck(quint8(bytes.at(at + 2)), quint8(bytes.at(at + 3)));
+    return quint8(bytes.at(at + 4)) == check ? size : 0;
+}
+
+} // namespace
+
+Reply takeReply(QByteArray &pending, int sequence, int previous)
+{
+    const int size = sequence == 0 ? StartReplySize : AcknowledgementSize;
+    int at = 0;
+    int length = 0;
+    while (at < pending.size() && (length = replyAt(pending, at, sequence)) == 0)
+        ++at;
+    pending.remove(0, at);
+    Reply reply;
+    if (length < size)
+        return reply;
+    if (sequence == 0) {
+        const quint8 step = quint8(pending.at(3));
+        reply.kind = step == 0x01 ? Reply::SecondStep : step == 0xFF ? Reply::Ready : Reply::OtherStart;
+    } else {
+        reply.sequence = quint8(pending.at(2));
+        reply.check = quint8(pending.at(4));
+        reply.kind = reply.sequence == sequence   ? Reply::Acknowledgement
+                     : reply.sequence == previous ? Reply::Duplicate
+                                                  : Reply::OtherFrame;
+    }
+    pending.remove(0, size);
+    return reply;
+}
+
 int progressPercent(qint64 total, qint64 remaining)
 {
     if (total <= 0)

@@ -35,6 +35,32 @@ QByteArray endFrame(int sequence, quint8 endByte);
 // with t = s + a + 2, or 255 once t passes 256.
 quint8 acknowledgementCheck(int sequence, quint8 a);
 
+// One reply of the loader, cut off the received bytes by takeReply().
+struct Reply
+{
+    enum Kind {
+        None,             // no whole reply yet
+        SecondStep,       // 99 55 7F 01: send the second command
+        Ready,            // 99 55 7F FF: the loader takes frames
+        OtherStart,       // 99 55 7F with another fourth byte
+        Acknowledgement,  // 01 01 s a c of the frame in flight
+        Duplicate,        // ... of the frame before it, once more
+        OtherFrame,       // ... of any other frame
+    };
+    Kind kind = None;
+    int sequence = 0;   // s of an acknowledgement
+    quint8 check = 0;   // c of an acknowledgement
+};
+
+// Takes the next whole reply off the front of `pending` for the phase that
+// `sequence` marks: 0 the start exchange (99 55 7F r), else the data phase
+// with that frame in flight and `previous` the frame acknowledged before it
+// (-1 for none). Bytes that cannot begin a reply of the phase are dropped up
+// to the next possible beginning; so is the first byte of 01 01 s a c whose
+// c is not acknowledgementCheck(s, a), which makes it no acknowledgement. A
+// beginning that is not whole yet stays in `pending` (Reply::None).
+Reply takeReply(QByteArray &pending, int sequence, int previous);
+
 // Percentage of an image of `total` bytes that is acknowledged while
 // `remaining` bytes are still pending; an empty image counts as done.
 int progressPercent(qint64 total, qint64 remaining);

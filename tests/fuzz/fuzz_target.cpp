@@ -15,6 +15,11 @@ const Entry entries[] = {
     fuzzCutFrameStream,  // 1
     fuzzDecodeDeviceData,  // 2
     fuzzPresetFile,        // 3
+    fuzzFirRecord,         // 4
+    fuzzCoefficientList,   // 5
+    fuzzCheckPresetFile,   // 6
+    fuzzArchivePackage,    // 7
+    fuzzUploadReplies,     // 8
 };
 
 // VELORANE_FUZZ_ENTRY=n spends a whole run on entry n: the first byte is

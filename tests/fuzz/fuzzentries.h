@@ -25,5 +25,10 @@ void fuzzCutFrameRaw(const QByteArray &input);     // 0
 void fuzzCutFrameStream(const QByteArray &input);  // 1
 void fuzzDecodeDeviceData(const QByteArray &input);  // 2
 void fuzzPresetFile(const QByteArray &input);        // 3
+void fuzzFirRecord(const QByteArray &input);         // 4
+void fuzzCoefficientList(const QByteArray &input);   // 5
+void fuzzCheckPresetFile(const QByteArray &input);   // 6
+void fuzzArchivePackage(const QByteArray &input);    // 7
+void fuzzUploadReplies(const QByteArray &input);     // 8
 
 #endif // FUZZENTRIES_H

@@ -133,6 +133,11 @@ void BootLoader::command(Simulator &sim, const Bytes &unit)
         m_check = m_previousCheck = -1;
         m_image.clear();
         std::printf("LOADER START %s %s\n", form, toHex(id).c_str());
+        // The tail of a report the firmware was sending when the start came.
+        if (!faults.strayAtStart.empty()) {
+            reply(sim, faults.strayAtStart);
+            faults.strayAtStart.clear();
+        }
         if (silent)
             return;
         if (faults.junk == 0) {
@@ -343,6 +348,17 @@ bool closeAt(Simulator &sim, ControlArgs &args)
     return frameNumber(args, "loader-close", sim.loader.faults.closeAt, 1);
 }
 
+bool strayAtStart(Simulator &sim, ControlArgs &args)
+{
+    Bytes bytes;
+    if (!fromHex(args.rest(), bytes) || bytes.empty()) {
+        std::printf("ERR loader-stray needs HEX\n");
+        return false;
+    }
+    sim.loader.faults.strayAtStart = bytes;
+    return true;
+}
+
 bool reboot(Simulator &sim, ControlArgs &)
 {
     sim.loader.leave(sim);
@@ -359,6 +375,7 @@ const ControlTable commands{
     {"loader-ready", "", "answer the next start command with 99 55 7F FF at once", readyAtOnce},
     {"loader-silent", "N", "answer nothing from upload frame N on (0: not even the start command)", silentFrom},
     {"loader-close", "N", "close the line when upload frame N arrives", closeAt},
+    {"loader-stray", "HEX", "write these bytes when the next start command arrives, before its answer", strayAtStart},
     {"reboot", "", "leave the boot loader (after a failed upload): the device runs again", reboot},
 };
 

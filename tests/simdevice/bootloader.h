@@ -32,6 +32,7 @@ public:
         bool readyAtOnce = false;   // answer the start command 7F FF
         int silentFrom = -1;    // answer nothing from this frame on (0: the start command)
         int closeAt = -1;       // close the line when this frame arrives
+        Bytes strayAtStart;     // written as the next start command arrives, before the answer
     };
     Faults faults;
 

@@ -803,7 +803,7 @@ private slots:
                                  "close", "reopen", "quit", "help", "slots", "slotfill", "slotput", "refuse", "groupof",
                                  "levelset", "levelsweep",
                                  "loader-dup", "loader-drop", "loader-badcheck", "loader-short", "loader-junk",
-                                 "loader-repeat", "loader-ready", "loader-silent", "loader-close", "reboot"})
+                                 "loader-repeat", "loader-ready", "loader-silent", "loader-close", "loader-stray", "reboot"})
             QVERIFY2(listed.contains(QLatin1String(name)), name);
         QVERIFY(!sim.command(QStringLiteral("nosuchcommand")));
     }

@@ -58,6 +58,7 @@ private slots:
     void init();
     void cleanup();
 
+    void uploadBorrowsTheLineAndGivesItBack_data();
     void uploadBorrowsTheLineAndGivesItBack();
     void failedUploadGivesTheLineBackToo();
 
@@ -178,9 +179,22 @@ void TestUpgradeEndToEnd::deviceIsFoundAndReadAgain()
     connectDevice(true);
 }
 
+void TestUpgradeEndToEnd::uploadBorrowsTheLineAndGivesItBack_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("clean line") << QString();
+    // The tail of a level report the device sent while the main link was
+    // closing reaches the worker after its start command.
+    QTest::newRow("level-report tail after the start command")
+        << QStringLiteral("loader-stray 0b0cf2f5102030405060 85");
+}
+
 void TestUpgradeEndToEnd::uploadBorrowsTheLineAndGivesItBack()
 {
+    QFETCH(QString, fault);
     connectDevice(true);
+    if (!fault.isEmpty())
+        QVERIFY(sim->command(fault));
     // Some 7 s at 115200 baud: longer than the heartbeat takes to give up.
     const QByteArray image = pattern(65536);
     QFile file(work->path() + QStringLiteral("/firmware.bin"));
@@ -209,6 +223,10 @@ void TestUpgradeEndToEnd::uploadBorrowsTheLineAndGivesItBack()
             lineBytes += read.bytes;
     }
     QCOMPARE(lineBytes.toHex(), loaderBytes.toHex());
+    // Each command and frame went out once: 2 commands, 512 frames and the end frame.
+    QCOMPARE(units.size(), 2 + 512 + 1);
+    for (int i = 1; i < units.size(); ++i)
+        QVERIFY2(units.at(i).bytes != units.at(i - 1).bytes, qPrintable(QString::number(i)));
 
     deviceIsFoundAndReadAgain();
 }

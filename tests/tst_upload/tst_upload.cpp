@@ -12,6 +12,7 @@
 #include "simdevice.h"
 #include "testsupport.h"
 #include "updatethread.h"
+#include "uploadsession.h"
 
 namespace {
 
@@ -132,6 +133,60 @@ public:
     Reports reports;
 };
 
+// Steps of an UploadSession, written as the rows read best.
+using Step = UploadSession::Step;
+using Steps = UploadSession::Steps;
+
+Step write(const char *hexBytes)
+{
+    return Step{Step::Write, QByteArray::fromHex(hexBytes), 0};
+}
+
+Step written(const QByteArray &bytes)
+{
+    return Step{Step::Write, bytes, 0};
+}
+
+Step percent(int value)
+{
+    return Step{Step::Progress, QByteArray(), value};
+}
+
+Step failed(int code)
+{
+    return Step{Step::Fail, QByteArray(), code};
+}
+
+const Step Pause{Step::Pause, QByteArray(), 0};
+
+QString describe(const Steps &steps)
+{
+    QStringList out;
+    for (const Step &s : steps) {
+        switch (s.kind) {
+        case Step::Write:
+            out << QStringLiteral("write %1").arg(QString::fromLatin1(s.bytes.toHex()));
+            break;
+        case Step::Pause:
+            out << QStringLiteral("pause");
+            break;
+        case Step::Progress:
+            out << QStringLiteral("%1 %").arg(s.value);
+            break;
+        case Step::Fail:
+            out << QStringLiteral("error %1").arg(s.value);
+            break;
+        }
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(UploadSession::Steps)
+
+namespace {
+
 void selectDevice(const QByteArray &id)
 {
     AllData::Lock lock;
@@ -153,6 +208,9 @@ private slots:
     void failsAndGoesIdle_data();
     void failsAndGoesIdle();
     void refusedImageWritesNothing();
+    void sessionJudgesEveryReplyOfARead_data();
+    void sessionJudgesEveryReplyOfARead();
+    void replySplitByTheResendIsStillTaken();
     void straysAfterCompletionWriteNothing();
 };
 
@@ -204,7 +262,7 @@ void TestUpload::uploadsTheImage_data()
     // Faults of the acknowledgements.
     QTest::newRow("duplicate acknowledgement") << pattern(300) << false << QByteArray() << none
                                                << QStringList{"loader-dup 2"} << anyUnits << anySizes
-                                               << QList<int>{0, 42, 85, 100} << 1 << 0 << 0 << false << -1;
+                                               << QList<int>{0, 42, 85, 100} << 1 << 0 << 1 << false << -1;
     // Arriving late, a duplicate of the last acknowledgement must not report
     // 100 twice.
     QTest::newRow("late duplicate final acknowledgement")
@@ -219,22 +277,27 @@ void TestUpload::uploadsTheImage_data()
     QTest::newRow("answer to the 10th transmission") << pattern(300) << false << QByteArray() << none
                                                      << QStringList{"loader-drop 2 9"} << anyUnits << anySizes
                                                      << QList<int>{0, 42, 85, 100} << 1 << 2 << 10 << false << -1;
-    // A truncated acknowledgement is held until the period ends, then dropped
-    // with the resend.
+    // A truncated acknowledgement is held; the frame goes again when the
+    // period ends, and the loader's second answer is taken.
     QTest::newRow("4-byte acknowledgement") << pattern(300) << false << QByteArray() << none
                                             << QStringList{"loader-short 2"} << anyUnits
                                             << QList<int>{128, 128, 44, 0} << QList<int>{0, 42, 85, 100} << 1 << 2
                                             << 2 << false << -1;
-    // Bytes that cannot begin a reply need no more bytes to be judged.
+    // Bytes that cannot begin a reply are dropped unjudged: the frame goes
+    // again only when its period ends.
     QTest::newRow("no reply's beginning, data phase") << pattern(300) << false << QByteArray() << none
                                                       << QStringList{"loader-junk 2"} << anyUnits
                                                       << QList<int>{128, 128, 44, 0} << QList<int>{0, 42, 85, 100}
-                                                      << 1 << 0 << 2 << false << 2;
+                                                      << 1 << 2 << 2 << false << -1;
     QTest::newRow("no reply's beginning, start exchange")
         << hex("aa") << false << QByteArray() << none << QStringList{"loader-junk 0"}
         << QList<QByteArray>{hex("99553800047f017fff"), hex("99553800047f017fff"), hex("99553800047fff017f"),
                              hex("01010101aa52"), hex("01010200fc")}
-        << anySizes << QList<int>{0, 100} << 1 << 0 << 1 << false << 0;
+        << anySizes << QList<int>{0, 100} << 1 << 0 << 1 << false << -1;
+    // The tail of a level report the device was sending as the start came.
+    QTest::newRow("level-report tail after the start command")
+        << pattern(300) << false << QByteArray() << none << QStringList{"loader-stray 0b0cf2f5102030405060 85"}
+        << anyUnits << QList<int>{128, 128, 44, 0} << QList<int>{0, 42, 85, 100} << 1 << 0 << 1 << false << -1;
     QTest::newRow("replies in 1-byte pieces") << pattern(300) << false << QByteArray() << none
                                               << QStringList{"split 1 2"} << anyUnits
                                               << QList<int>{128, 128, 44, 0} << QList<int>{0, 42, 85, 100} << 1
@@ -455,6 +518,109 @@ void TestUpload::refusedImageWritesNothing()
         QVERIFY2(up.sim.rawReads().isEmpty(), qPrintable(path));
     }
     QCOMPARE(up.reports.progress.count(100), 1);
+}
+
+// The worker's read path without a port: the session is brought to a phase
+// by the loader's proper answers (`lead`, one read each), then gets
+// `stream` in two reads, split at every position. Whatever the split, the
+// steps are the same.
+void TestUpload::sessionJudgesEveryReplyOfARead_data()
+{
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QList<QByteArray>>("lead");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<bool>("idle");
+
+    const QByteArray start = hex("99553800047f017fff");
+    const QByteArray second = hex("99553800047fff017f");
+    const QByteArray ready = hex("99557fff");
+    const QByteArray oneByte = hex("aa");
+    const QByteArray frame1 = hex("01010101aa52");
+    const QList<QByteArray> toFrame1 = {hex("99557f01"), ready};   // frame 1 in flight
+    const QByteArray image200 = pattern(200);                      // frames 128, 72, end
+    const QList<QByteArray> toEndFrame = {hex("99557f01"), ready, hex("01010100fd"), hex("01010200fc")};
+    // 256 full frames: the 256th is numbered 1 again.
+    QList<QByteArray> toFrame256 = {hex("99557f01"), ready};
+    for (int s = 1; s <= 255; ++s)
+        toFrame256 << hex("0101") + char(s) + char(0) + char(s + 2 <= 256 ? 256 - (s + 2) : 255);
+    const QByteArray ten01(10, '\x01');
+
+    struct Row
+    {
+        const char *name;
+        QByteArray image;
+        QList<QByteArray> lead;
+        QByteArray stream;
+        Steps steps;
+        bool idle;
+    };
+    const QList<Row> rows = {
+        // What the device sent while the main link was closing is not judged.
+        {"level-report tail after the start command", oneByte, {},
+         hex("0b0cf2f5102030405060 85") + hex("99557f01"), {written(second)}, false},
+        {"a duplicate and the end frame's acknowledgement in one read", image200, toEndFrame,
+         hex("01010200fc 01010300fb"), {percent(100)}, true},
+        {"strays, then two acknowledgements, then a beginning that never ends", oneByte, toFrame1,
+         hex("00011292010224 01010100fd 01010200fc") + ten01, {percent(0), write("01010200fc"), percent(100)}, true},
+        {"the whole exchange in one read", oneByte, {},
+         hex("99557f01 99557fff 01010100fd 01010200fc"),
+         {written(second), Pause, written(frame1), percent(0), write("01010200fc"), percent(100)}, true},
+        {"7F 01 twice counts the repeat", oneByte, {}, hex("99557f01 99557f01"), {written(second), written(second)},
+         false},
+        {"another fourth byte is a bad reply", oneByte, {}, hex("99557f00"), {written(start)}, false},
+        {"acknowledgements in the start exchange are dropped", oneByte, {}, hex("01010100fd"), {}, false},
+        {"7F FF in the data phase is dropped", oneByte, toFrame1, ready, {}, false},
+        {"a wrong check byte makes no acknowledgement", oneByte, toFrame1, hex("01010100fe 01010100fd"),
+         {percent(0), write("01010200fc")}, false},
+        {"a stray 01 before the acknowledgement", oneByte, toFrame1, hex("01 01010100fd"),
+         {percent(0), write("01010200fc")}, false},
+        {"an acknowledgement of another frame is a bad reply", image200, {hex("99557f01"), ready, hex("01010100fd")},
+         hex("01010500f9"), {written(UploadProtocol::dataFrame(2, image200.mid(128)))}, false},
+        {"frame 1 of the first lap has no frame before it", oneByte, toFrame1, hex("0101ff00ff"),
+         {written(frame1)}, false},
+        {"after the wrap 255 is the frame before 1", pattern(256 * 128), toFrame256,
+         hex("0101ff00ff 01010100fd"), {percent(99), write("01010200fc")}, false},
+        {"bytes after the last acknowledgement are discarded", oneByte, toFrame1 + QList<QByteArray>{hex("01010100fd")},
+         hex("01010200fc 99557f00 0101020000"), {percent(100)}, true},
+        {"ten bad replies end the upload", oneByte, {}, hex("99557f00").repeated(10),
+         Steps(9, written(start)) << failed(4), true},
+    };
+    for (const Row &row : rows)
+        QTest::newRow(row.name) << row.image << row.lead << row.stream << row.steps << row.idle;
+}
+
+void TestUpload::sessionJudgesEveryReplyOfARead()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QList<QByteArray>, lead);
+    QFETCH(QByteArray, stream);
+    QFETCH(Steps, steps);
+    QFETCH(bool, idle);
+
+    for (int split = 0; split <= stream.size(); ++split) {
+        UploadSession session([] { return QByteArray(); });
+        session.start(image, UploadProtocol::startCommand(QByteArray()));
+        for (const QByteArray &read : lead)
+            session.received(read);
+        QVERIFY(!session.idle());
+        Steps got = session.received(stream.left(split));
+        got += session.received(stream.mid(split));
+        QVERIFY2(got == steps, qPrintable(QStringLiteral("split at %1: %2").arg(split).arg(describe(got))));
+        QCOMPARE(session.idle(), idle);
+    }
+}
+
+// A reply in pieces is kept while the resend timer writes the command
+// again: its end still makes it whole.
+void TestUpload::replySplitByTheResendIsStillTaken()
+{
+    UploadSession session([] { return TestId; });
+    const QByteArray start = UploadProtocol::startCommand(QByteArray());
+    QCOMPARE(session.start(hex("aa"), start), Steps{written(start)});
+    QCOMPARE(session.received(hex("9955")), Steps());
+    QCOMPARE(session.resendDue(), Steps{written(start)});
+    QCOMPARE(session.received(hex("7f01")), Steps{written(UploadProtocol::secondCommand(TestId))});
 }
 
 // After the end frame's acknowledgement the worker is idle: a rebooting
