@@ -20,7 +20,7 @@ constexpr int WindowAttenuation[8] = {74, 51, 44, 21, 34, 22, 25, 80};
 
 const QString &selectedStyle()
 {
-    static const QString style = QStringLiteral("background-color: rgb(0,181,181);color: rgb(255, 255, 255); "
+    static const QString style = QStringLiteral("background-color: rgb(0,181,181);color: rgb(0, 0, 0); "
                                                 "border-radius:4px;border:1px solid rgb(255, 255, 255);");
     return style;
 }

@@ -14,7 +14,7 @@ namespace {
 const QString EqPassOnLook = QStringLiteral(
     "background-color: rgb(47, 56,65);color: rgb(255, 255, 255); border-radius:8px;border:1px solid rgb(255, 255, 255);");
 const QString EqPassOffLook = QStringLiteral(
-    "background-color: rgb(0, 181,181);color: rgb(255, 255, 255); border-radius:8px;border:1px solid rgb(255, 255, 255);");
+    "background-color: rgb(0, 181,181);color: rgb(0, 0, 0); border-radius:8px;border:1px solid rgb(255, 255, 255);");
 
 constexpr int LowCutMarker = 100;
 constexpr int HighCutMarker = 200;

@@ -21,7 +21,7 @@
 namespace {
 constexpr int Slot = 5;
 
-const QString Teal = QStringLiteral("background-color: rgb(0,181,181);color: rgb(255, 255, 255); "
+const QString Teal = QStringLiteral("background-color: rgb(0,181,181);color: rgb(0, 0, 0); "
                                     "border-radius:4px;border:1px solid rgb(255, 255, 255);");
 const QString Dark = QStringLiteral("background-color: rgb(47,56,65);color: rgb(255, 255, 255); "
                                     "border-radius:4px;border:1px solid rgb(255, 255, 255);");

@@ -529,7 +529,7 @@ void TestPeqPage::eqPassLooks()
     QFETCH(int, afterClick);
     const QString dark = QStringLiteral("background-color: rgb(47, 56,65);color: rgb(255, 255, 255); "
                                         "border-radius:8px;border:1px solid rgb(255, 255, 255);");
-    const QString teal = QStringLiteral("background-color: rgb(0, 181,181);color: rgb(255, 255, 255); "
+    const QString teal = QStringLiteral("background-color: rgb(0, 181,181);color: rgb(0, 0, 0); "
                                         "border-radius:8px;border:1px solid rgb(255, 255, 255);");
     channelRecord(1).eqPass = quint8(stored);
     Page page;
