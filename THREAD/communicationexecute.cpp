@@ -1,5 +1,6 @@
 #include "communicationexecute.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
@@ -103,7 +104,13 @@ CommunicationExecute::CommunicationExecute()
 
 CommunicationExecute *CommunicationExecute::getInstance()
 {
-    static CommunicationExecute *instance = new CommunicationExecute;
+    static CommunicationExecute *instance = [] {
+        auto *manager = new CommunicationExecute;
+        // The thread must end before the statics it uses are destroyed,
+        // also where nobody calls shutdown(): the application's end does.
+        qAddPostRoutine(&CommunicationExecute::shutdown);
+        return manager;
+    }();
     return instance;
 }
 
