@@ -24,7 +24,8 @@ public:
     explicit CBridge(const ControlTiming &timing, QObject *parent = nullptr);
     // Stops the protocol thread and the upload workers and deletes the three
     // objects. The send queue and the communication manager are process-wide;
-    // Startup::stopWorkers ends them after the bridge.
+    // Startup::stopWorkers ends them after the bridge, the application
+    // object's end at the latest.
     ~CBridge() override;
 
     void setTranslator(QTranslator *translator);

@@ -159,14 +159,14 @@ void ButtonView::initDrawData()
     DeviceRecord *record = currentRecord();
     if (!record)
         return;
-    const bool inputs = record->inputsLinked != 0;
-    const bool outputs = record->outputsLinked != 0;
-    ui->inABBTN->setStyleSheet(inputs ? inputRepaintStyle : linkOffStyle);
-    ui->out12BTN->setStyleSheet(outputs ? linkOnStyle : linkOffStyle);
-    AllData::inputLinkFlag = inputs;
-    AllData::outputLinkFlag = outputs;
+    bool inputs;
+    bool outputs;
     {
+        // Also the reads: a read-all of the same device may be decoding
+        // into the record meanwhile.
         AllData::Lock lock;
+        inputs = record->inputsLinked != 0;
+        outputs = record->outputsLinked != 0;
         record->channels[0].linkGroup = record->channels[1].linkGroup = inputs ? 1 : 0;
         record->channels[2].linkGroup = record->channels[3].linkGroup = outputs ? 2 : 0;
         record->channelLinks[0].clear();
@@ -175,12 +175,16 @@ void ButtonView::initDrawData()
         record->channelLinks[1].clear();
         if (outputs)
             record->channelLinks[1] = {StrDevCH{0, channelToTypeNum(2)}, StrDevCH{0, channelToTypeNum(3)}};
+        for (int n = 0; n < 4; ++n)
+            routeState[n] = routeField(*record, n) == 1;
     }
+    ui->inABBTN->setStyleSheet(inputs ? inputRepaintStyle : linkOffStyle);
+    ui->out12BTN->setStyleSheet(outputs ? linkOnStyle : linkOffStyle);
+    AllData::inputLinkFlag = inputs;
+    AllData::outputLinkFlag = outputs;
     QPushButton *buttons[4] = {ui->pushButton_1, ui->pushButton_2, ui->pushButton_3, ui->pushButton_4};
-    for (int n = 0; n < 4; ++n) {
-        routeState[n] = routeField(*record, n) == 1;
+    for (int n = 0; n < 4; ++n)
         buttons[n]->setStyleSheet(routeState[n] ? routeOnStyle : routeOffStyle);
-    }
     styleLanguageButtons();
 }
 

@@ -1,5 +1,6 @@
 #include "communicationexecute.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
@@ -104,7 +105,13 @@ CommunicationExecute::CommunicationExecute()
 
 CommunicationExecute *CommunicationExecute::getInstance()
 {
-    static CommunicationExecute *instance = new CommunicationExecute;
+    static CommunicationExecute *instance = [] {
+        auto *manager = new CommunicationExecute;
+        // The thread must end before the statics it uses are destroyed,
+        // also where nobody calls shutdown(): the application's end does.
+        qAddPostRoutine(&CommunicationExecute::shutdown);
+        return manager;
+    }();
     return instance;
 }
 

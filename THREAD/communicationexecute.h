@@ -62,6 +62,9 @@ public:
 
     // Closes every transport in the communication thread, then stops the
     // thread and waits for it; for the end of the program. Safe to call twice.
+    // The application object's end calls it too (a post routine registered
+    // with the instance), so no caller can leave the thread running into the
+    // static destructors.
     static void shutdown();
 
     // Received bytes kept per endpoint at most (a little more than the

@@ -1,5 +1,6 @@
 #include "hlsenddatahandle.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include "alldata.h"
@@ -120,6 +121,9 @@ HLSendDatahandle *HLSendDatahandle::getInstance()
         CommunicationExecute *manager = CommunicationExecute::getInstance();
         connect(queue, &HLSendDatahandle::sigUpdateWrite, manager, &CommunicationExecute::onUpdateWrite);
         connect(queue, &HLSendDatahandle::sigDeviceWrite, manager, &CommunicationExecute::onDeviceWrite);
+        // As for the manager: the queue's thread ends with the application
+        // at the latest. Registered after the manager's, so it runs first.
+        qAddPostRoutine(&HLSendDatahandle::shutdown);
         return queue;
     }();
     return instance;

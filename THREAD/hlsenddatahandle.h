@@ -43,7 +43,8 @@ public:
     static HLSendDatahandle *getInstance();
 
     // Stops the send-queue thread and waits for it; for the end of the
-    // program. The instance stays, but handles nothing afterwards.
+    // program. The instance stays, but handles nothing afterwards. The
+    // application object's end calls it too, before the manager's.
     static void shutdown();
 
     // Folds a finished request into the queue and wakes the manager. Safe

@@ -8,6 +8,10 @@
 // are only touched in the test thread.
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <QList>
 #include <QMetaObject>
@@ -87,11 +91,63 @@ public:
 
     // Runs f in the protocol thread, queued behind everything posted so far.
     template<typename F>
-    void post(F f) { QMetaObject::invokeMethod(m_core, f, Qt::QueuedConnection); }
+    void post(F f)
+    {
+        Posted *call = keep(std::function<void()>(std::move(f)));
+        QMetaObject::invokeMethod(m_core, [call] { call->run(); }, Qt::QueuedConnection);
+    }
 
-    // Waits until everything posted so far has been handled.
-    void sync() { QMetaObject::invokeMethod(m_core, [] {}, Qt::BlockingQueuedConnection); }
+    // Waits until everything posted so far has been handled; what the
+    // protocol thread wrote until then is the caller's to read.
+    void sync()
+    {
+        Posted *call = keep([] {});
+        QMetaObject::invokeMethod(m_core, [call] { call->run(); }, Qt::BlockingQueuedConnection);
+        call->finished();
+    }
 
+    // The calls end with the driver, after the controller's shutdown.
+    ~ControlCoreDriver()
+    {
+        for (const auto &call : m_posted)
+            call->finished();
+    }
+
+private:
+    // Qt's event queue orders a posted call after its post and a blocking
+    // call's return after its run, but inside Qt, where ThreadSanitizer does
+    // not look. The two flags show it both hand-overs; the driver keeps every
+    // call, with the data it captured, until the protocol thread is done
+    // with it, so that no thread frees what the other one reads.
+    struct Posted
+    {
+        std::function<void()> call;
+        std::atomic<bool> built{false};
+        std::atomic<bool> done{false};
+
+        void run()
+        {
+            built.load(std::memory_order_acquire);
+            call();
+            done.store(true, std::memory_order_release);
+        }
+        bool finished() const { return done.load(std::memory_order_acquire); }
+    };
+
+    Posted *keep(std::function<void()> f)
+    {
+        // Calls the protocol thread has finished go first.
+        m_posted.erase(std::remove_if(m_posted.begin(), m_posted.end(),
+                                      [](const std::unique_ptr<Posted> &call) { return call->finished(); }),
+                       m_posted.end());
+        auto *call = new Posted;
+        call->call = std::move(f);
+        call->built.store(true, std::memory_order_release);
+        m_posted.emplace_back(call);
+        return call;
+    }
+
+    std::vector<std::unique_ptr<Posted>> m_posted;
 private:
     ControlCore *m_core;
 };

@@ -20,6 +20,14 @@ inline QString trimmed(QString text)
     return text;
 }
 
+// The program's image of a device slot, copied under the lock: the protocol
+// thread may be writing it while a test polls.
+inline DeviceRecord imageOf(int slot)
+{
+    AllData::Lock lock;
+    return AllData::deviceTable[slot];
+}
+
 // Every field the read-all block carries, read from the device's own block
 // (offsets of the read-all layout) and compared with the device image.
 inline QStringList differences(const QByteArray &block, const DeviceRecord &rec)

@@ -401,6 +401,8 @@ private slots:
     void startWindow();
     void translatorReachesTheViews();
     void modelStatics();
+    void workersEndWithTheApplication_data();
+    void workersEndWithTheApplication();
 
 private:
     TempWorkDir *work = nullptr;
@@ -609,6 +611,44 @@ void TestCBridge::modelStatics()
     QCOMPARE(AllData::softwareVersion, QStringLiteral("2.1.10"));
     QCOMPARE(AllData::buildDate, QStringLiteral("2023.11.2"));
     QVERIFY(bridge.core()->thread() != QThread::currentThread());
+}
+
+// The send-queue and communication threads are process-wide and use statics
+// of their own (the queue, its keys and mutex): they must be gone before
+// those are destroyed, also where nobody stopped them. A program of its own
+// (tests/teardownprobe), since only the end of a process shows it.
+void TestCBridge::workersEndWithTheApplication_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("bridge, not stopped") << QStringList{"bridge"};
+    QTest::newRow("bridge, stopped as main does") << QStringList{"bridge", "stop"};
+    QTest::newRow("send queue alone, not stopped") << QStringList{"queue"};
+}
+
+void TestCBridge::workersEndWithTheApplication()
+{
+    QFETCH(QStringList, arguments);
+    QProcess probe;
+    probe.setProgram(QStringLiteral(TEST_TOOLS_DIR "/velorane-teardownprobe"));
+    probe.setArguments(arguments);
+    probe.start();
+    QVERIFY2(probe.waitForFinished(60000), "the probe did not end");
+    const QString err = QString::fromLocal8Bit(probe.readAllStandardError());
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(probe.exitCode() == 0, qPrintable(err));
+    // A ThreadSanitizer build sees a thread running into the destructors.
+    QVERIFY2(!err.contains(QLatin1String("WARNING: ThreadSanitizer")), qPrintable(err));
+
+    const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(0).startsWith(QLatin1String("during: ")));
+    QVERIFY(lines.at(1).startsWith(QLatin1String("after: ")));
+    const QStringList during = lines.at(0).mid(8).split(QLatin1Char(','));
+    const QStringList after = lines.at(1).mid(7).split(QLatin1Char(','));
+    for (const QString &worker : {QStringLiteral("communication"), QStringLiteral("send queue")}) {
+        QVERIFY2(during.contains(worker), qPrintable(lines.at(0)));
+        QVERIFY2(!after.contains(worker), qPrintable(lines.at(1)));
+    }
 }
 
 QTEST_MAIN(TestCBridge)

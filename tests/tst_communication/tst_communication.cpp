@@ -72,6 +72,9 @@ public:
             disconnect(c);
         // Let a direct call already running in the communication thread finish.
         QMetaObject::invokeMethod(m_manager, [] {}, Qt::BlockingQueuedConnection);
+        // Its writes are ours now; the mutex shows ThreadSanitizer so (the
+        // blocking call waits inside Qt).
+        const std::lock_guard<std::mutex> last(mutex);
     }
 
     int statusCount(const QString &text) const

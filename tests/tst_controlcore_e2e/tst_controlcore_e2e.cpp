@@ -183,7 +183,7 @@ private slots:
         connectTo(1);
         QCOMPARE(sim->withCommand(0xE5).size(), 1);
         QCOMPARE(sim->withCommand(0xFF).size(), 1);   // one read-all
-        const QStringList diff = differences(sim->state(0), AllData::deviceTable[1]);
+        const QStringList diff = differences(sim->state(0), imageOf(1));
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));
         QCOMPARE(window->dspStates.last(), qMakePair(1, 2));
 
@@ -375,8 +375,8 @@ private slots:
         // Every edit is one request; the device has applied them all when
         // the last one has been acknowledged.
         QTRY_COMPARE_WITH_TIMEOUT(sim->withCommand(0xFB).size(), 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(differences(sim->state(0), AllData::deviceTable[1]).isEmpty(), 5000);
-        const QStringList diff = differences(sim->state(0), AllData::deviceTable[1]);
+        QTRY_VERIFY_WITH_TIMEOUT(differences(sim->state(0), imageOf(1)).isEmpty(), 5000);
+        const QStringList diff = differences(sim->state(0), imageOf(1));
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));
         QVERIFY(edits >= 24);
         QVERIFY(window->timeouts.isEmpty());
@@ -449,7 +449,7 @@ private slots:
         for (const SendMesStr &m : qAsConst(window->timeouts))
             QCOMPARE(m.frame.mid(6, 12), SimDevice::deviceId(1));
         QVERIFY(AllData::connected);
-        QTRY_VERIFY_WITH_TIMEOUT(differences(sim->state(0), AllData::deviceTable[1]).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(differences(sim->state(0), imageOf(1)).isEmpty(), 5000);
         QVERIFY(step > 8);
     }
 
@@ -570,7 +570,7 @@ private slots:
         QTRY_VERIFY(!sim->withCommand(0xF2).isEmpty());
         QCOMPARE(sim->withCommand(0xF2).first().payload().left(12), SimDevice::deviceId(1));
         QTRY_COMPARE(sim->state(1).left(316), sim->state(0).left(316));
-        QStringList diff = differences(sim->state(1), AllData::deviceTable[1]);
+        QStringList diff = differences(sim->state(1), imageOf(1));
         // What the file does not carry.
         diff = diff.filter(QRegularExpression("^(?!currentPreset|deviceName|presetNames)"));
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join("\n")));

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "alldata.h"
+#include "handover.h"
 #include "testsupport.h"
 
 class TstDataModel : public QObject
@@ -141,12 +142,14 @@ public slots:
     {
         lastType = type;
         lastPack = pack;
+        received.done();
     }
 
 public:
     MessageCtl lastMessage;
     SendType lastType;
     SendPack lastPack;
+    HandOver received;   // after the last call: the fields are the test's
 };
 
 void TstDataModel::typesSurviveQueuedConnection()
@@ -178,7 +181,7 @@ void TstDataModel::typesSurviveQueuedConnection()
     emit carrier.sigDataChange(QStringLiteral("SEND_UI"), msg);
     emit carrier.sigDisposeData(type, pack);
     msg.data[0] = 'x';  // the queued copy must not see this
-    QTRY_COMPARE_WITH_TIMEOUT(catcher.lastPack.needAck, true, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(catcher.received.taken(), 10000);
     thread.quit();
     thread.wait();
 

@@ -13,6 +13,7 @@
 
 #include "alldata.h"
 #include "compressordata.h"
+#include "imagecompare.h"
 #include "noisedata.h"
 #include "switchbutton.h"
 #include "testsupport.h"
@@ -357,8 +358,8 @@ void TestDynamics::loadingSendsNothing()
     QCOMPARE(side.count(), 0);
     QCOMPARE(shown(child(w.get(), spin)), spinShows);
     QCOMPARE(int(shown(child(w.get(), slider))), sliderShows);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&c), sizeof c),
-             QByteArray(reinterpret_cast<const char *>(&before), sizeof before));
+    // Field by field: the padding between fields is not part of the record.
+    QCOMPARE(channelDiff(c, before), QString());
 }
 
 void TestDynamics::switchEnablesTheValues_data()

@@ -62,7 +62,7 @@ private slots:
 
 private:
     void show(int channel);
-    QStringList imageDifferences() { return differences(sim.state(), AllData::deviceTable[slot]); }
+    QStringList imageDifferences() { return differences(sim.state(), imageOf(slot)); }
     // Puts another value into the row's field, in the device and the image,
     // when both already hold what the row stores.
     void arrange(const PeqRows::Row &r);

@@ -170,10 +170,7 @@ void TestPresetsEndToEnd::openPresets()
 
 QStringList TestPresetsEndToEnd::imageDifferences(int device)
 {
-    const QByteArray state = sim.state(device);
-    // The controller's thread writes the record under the lock.
-    const AllData::Lock lock;
-    return differences(state, AllData::deviceTable[deviceSlots[device]]);
+    return differences(sim.state(device), imageOf(deviceSlots[device]));
 }
 
 void TestPresetsEndToEnd::storeRecallRenameAndReset()

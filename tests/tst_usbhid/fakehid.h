@@ -5,16 +5,16 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <memory>
+#include <mutex>
 
 // What the fake device saw and what it will answer. The transport uses the
-// back end in its own thread, the test reads this in the main thread.
+// back end in its own thread, the test reads this in the main thread. A
+// standard mutex, which ThreadSanitizer sees (Qt's own is not instrumented).
 struct FakeHidState
 {
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
     QList<QPair<quint16, quint16>> openCalls;
     bool deviceAttached = true;
     bool open = false;
@@ -30,12 +30,12 @@ struct FakeHidState
     template<typename T>
     T get(T FakeHidState::*field) const
     {
-        QMutexLocker lock(&mutex);
+        const std::lock_guard<std::mutex> lock(mutex);
         return this->*field;
     }
     void queueInput(const QByteArray &report)
     {
-        QMutexLocker lock(&mutex);
+        const std::lock_guard<std::mutex> lock(mutex);
         inputs.append(report);
     }
 };
@@ -46,31 +46,31 @@ public:
     explicit FakeHidBackend(std::shared_ptr<FakeHidState> state) : s(std::move(state)) {}
     ~FakeHidBackend() override
     {
-        QMutexLocker lock(&s->mutex);
+        const std::lock_guard<std::mutex> lock(s->mutex);
         s->destroyed = true;
     }
 
     bool open(quint16 vendorId, quint16 productId) override
     {
-        QMutexLocker lock(&s->mutex);
+        const std::lock_guard<std::mutex> lock(s->mutex);
         s->openCalls.append({vendorId, productId});
         s->open = s->deviceAttached;
         return s->open;
     }
     bool isOpen() const override
     {
-        QMutexLocker lock(&s->mutex);
+        const std::lock_guard<std::mutex> lock(s->mutex);
         return s->open;
     }
     bool setNonBlocking(bool nonBlocking) override
     {
-        QMutexLocker lock(&s->mutex);
+        const std::lock_guard<std::mutex> lock(s->mutex);
         s->nonBlocking = nonBlocking;
         return s->open;
     }
     int write(const QByteArray &report) override
     {
-        QMutexLocker lock(&s->mutex);
+        const std::lock_guard<std::mutex> lock(s->mutex);
         if (!s->open)
             return -1;
         s->written.append(report);
@@ -78,7 +78,7 @@ public:
     }
     bool read(QByteArray &report, int maxLength) override
     {
-        QMutexLocker lock(&s->mutex);
+        const std::lock_guard<std::mutex> lock(s->mutex);
         ++s->readCalls;
         report.clear();
         if (!s->open)
@@ -93,7 +93,7 @@ public:
     }
     void close() override
     {
-        QMutexLocker lock(&s->mutex);
+        const std::lock_guard<std::mutex> lock(s->mutex);
         if (s->open)
             ++s->closeCalls;
         s->open = false;
