@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QTranslator>
@@ -125,7 +126,9 @@ private slots:
             QVERIFY2(Credential::isHashed(credential), qPrintable(after));
             QVERIFY(Credential::matches(credential, typed));
             QVERIFY(after != stored);
-            QVERIFY(!after.contains(typed));
+            // No field of the stored value is the password. (A hex salt or key
+            // may hold a short hex password such as "ab1" by chance.)
+            QVERIFY(!after.split(QRegularExpression(QStringLiteral("[:-]"))).contains(typed));
         } else {
             QCOMPARE(after, stored == QLatin1String("<absent>") ? QString() : stored);
         }

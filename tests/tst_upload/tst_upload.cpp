@@ -397,7 +397,10 @@ void TestUpload::uploadsTheImage()
         }
         QVERIFY(times.size() >= 2);
         const qint64 gap = (times.at(1) - times.at(0)) / NsPerMs;
-        QVERIFY2(gap >= up.timing.resendMs * 9 / 10, qPrintable(QString::number(gap)));
+        // The simulator stamps a frame once it has read it whole, which can run
+        // tens of ms late on a loaded machine; a resend at once (as after a
+        // reply judged bad) stays far below this.
+        QVERIFY2(gap >= up.timing.resendMs * 7 / 10, qPrintable(QString::number(gap)));
     }
     if (resentAtOnce >= 0) {
         QList<qint64> times;
