@@ -364,18 +364,24 @@ void TestFirPageEndToEnd::firImportStoreAndReadBack()
             upload += char(bits >> shift);
     }
     QVERIFY(arrives(upload, 20000));
-    QVERIFY(arrives(hex("f57f01")));
-    const QList<SimFrame> frames = sim.requests();
+    // Levels on may be seen before the upload too; wait for the one after it.
+    QList<SimFrame> frames;
     int levelsOff = -1, coefficients = -1, levelsOn = -1;
-    for (int k = 0; k < frames.size(); ++k) {
-        const QByteArray tail = frames.at(k).payload().mid(12);
-        if (tail == hex("f50001") && levelsOff < 0)
-            levelsOff = k;
-        else if (tail == upload && coefficients < 0)
-            coefficients = k;
-        else if (tail == hex("f57f01") && coefficients >= 0 && levelsOn < 0)
-            levelsOn = k;
-    }
+    const auto findOrder = [&] {
+        frames = sim.requests();
+        levelsOff = coefficients = levelsOn = -1;
+        for (int k = 0; k < frames.size(); ++k) {
+            const QByteArray tail = frames.at(k).payload().mid(12);
+            if (tail == hex("f50001") && levelsOff < 0)
+                levelsOff = k;
+            else if (tail == upload && coefficients < 0)
+                coefficients = k;
+            else if (tail == hex("f57f01") && coefficients >= 0 && levelsOn < 0)
+                levelsOn = k;
+        }
+        return levelsOn >= 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(findOrder(), 5000);
     QVERIFY(levelsOff >= 0 && levelsOff < coefficients && coefficients < levelsOn);
     QVERIFY2(frames.at(coefficients).ns - frames.at(levelsOff).ns >= 40'000'000,
              qPrintable(QString::number(frames.at(coefficients).ns - frames.at(levelsOff).ns)));
