@@ -3,11 +3,11 @@
 # Chinese and in English: screenshot-ch.png and screenshot-en.png; with
 # xdotool also screenshot-ch-close.png, a first start (no settings file) with
 # the close question open, to see Qt's standard buttons in Chinese.
-# Usage: tests/screenshot.sh [path/to/velorane] [output folder]
+# Usage: tests/shots/screenshot.sh [path/to/velorane] [output folder]
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-program=${1:-$here/../build/velorane}
+program=${1:-$here/../../build/velorane}
 out=${2:-$PWD}
 program=$(realpath "$program")
 mkdir -p "$out"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Contrast of text against its background in screenshots.
 
-Usage: tests/contrast/contrast.py SHOTS_DIR [REGIONS_FILE] [--min 4.5]
+Usage: tests/shots/contrast/contrast.py SHOTS_DIR [REGIONS_FILE] [--min 4.5]
 
 Each line of REGIONS_FILE (default: regions.txt beside this script) names a
 PNG in SHOTS_DIR, a rectangle that holds one text on one background, and a
