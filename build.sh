@@ -11,7 +11,7 @@ packages=(
     build-essential cmake pkgconf
     qtbase5-dev qttools5-dev qttools5-dev-tools libqt5serialport5-dev libhidapi-dev
     qttranslations5-l10n
-    xvfb xauth x11-utils imagemagick fonts-wqy-microhei socat
+    xvfb xauth x11-utils imagemagick openbox xdotool fonts-wqy-microhei socat
     libbenchmark-dev
 )
 

@@ -2,7 +2,7 @@
 # Usage: tests/shots/run.sh BUILD_DIR OUT_DIR
 # Renders every window of the program in Chinese and in English into
 # OUT_DIR/*.png: each screenshot program below this folder on a virtual X
-# screen of its own (needs xvfb), then the program itself as it starts
+# screen of its own (needs xvfb and openbox), then the program itself as it starts
 # (screenshot.sh; needs imagemagick, and xdotool for the close question).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -18,7 +18,10 @@ shoot() { # program screen [translations]
     mkdir -p "$dir"
     # Those that keep settings get the folder the program writes them into.
     [ "${3:-}" = translations ] && mkdir -p "$dir/translations"
-    (cd "$dir" && xvfb-run -a -s "-screen 0 ${2}x24" "$build/tests/$1" "$out")
+    # Under a window manager, as a user sees them: dialogs get their frames
+    # and are placed as on a desktop (the contrast regions assume this).
+    (cd "$dir" && xvfb-run -a -s "-screen 0 ${2}x24" \
+        sh -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$0" "$1"' "$build/tests/$1" "$out")
 }
 
 shoot velorane-shellshots 1280x1024
