@@ -667,7 +667,7 @@ void TestFirPage::store()
     }
 }
 
-// The Part's example, written and read back; the plot floor is no part of it.
+// The example record, written and read back; the plot floor is no part of it.
 void TestFirPage::saveAndRecall()
 {
     ChannelRecord &c = out(2);
