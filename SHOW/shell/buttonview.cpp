@@ -199,9 +199,13 @@ void ButtonView::toggleRoute(int n)
     const bool on = !routeState[n];
     buttons[n]->setStyleSheet(on ? routeOnStyle : routeOffStyle);
     routeState[n] = on;
-    sendSignal(Ctl::Routing, channelToTypeNum(routes[n].input), channelToTypeNum(routes[n].output), on ? 1 : 0);
-    if (DeviceRecord *record = currentRecord())
+    if (DeviceRecord *record = currentRecord()) {
+        // Before the message, under the lock: a read-all of the same device
+        // may be decoding into the record meanwhile.
+        const AllData::Lock lock;
         routeField(*record, n) = on ? 1 : 0;
+    }
+    sendSignal(Ctl::Routing, channelToTypeNum(routes[n].input), channelToTypeNum(routes[n].output), on ? 1 : 0);
 }
 
 void ButtonView::on_pushButton_1_clicked(bool)
