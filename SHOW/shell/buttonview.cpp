@@ -230,30 +230,30 @@ void ButtonView::on_pushButton_4_clicked(bool)
 
 void ButtonView::toggleLink(int pair)
 {
-    DeviceRecord *record = currentRecord();
-    if (record) {
+    if (DeviceRecord *record = currentRecord()) {
         const int first = pair * 2;
-        quint8 &linked = pair == 0 ? record->inputsLinked : record->outputsLinked;
-        std::atomic<bool> &flag = pair == 0 ? AllData::inputLinkFlag : AllData::outputLinkFlag;
-        QPushButton *button = pair == 0 ? ui->inABBTN : ui->out12BTN;
-        if (linked) {
-            linked = 0;
-            button->setStyleSheet(linkOffStyle);
-            flag = false;
-            record->channels[first].linkGroup = record->channels[first + 1].linkGroup = 0;
-            AllData::Lock lock;
-            record->channelLinks[pair].clear();
-        } else {
-            linked = 1;
-            button->setStyleSheet(linkOnStyle);
-            flag = true;
-            record->channels[first].linkGroup = record->channels[first + 1].linkGroup = quint8(pair + 1);
-            {
-                AllData::Lock lock;
+        bool linked;
+        {
+            // The whole change before the message, under the lock: a read-all
+            // of the same device may be decoding into the record meanwhile.
+            const AllData::Lock lock;
+            quint8 &field = pair == 0 ? record->inputsLinked : record->outputsLinked;
+            linked = field == 0;
+            field = linked ? 1 : 0;
+            record->channels[first].linkGroup = record->channels[first + 1].linkGroup = linked ? quint8(pair + 1) : 0;
+            if (linked) {
                 record->channelLinks[pair].append(StrDevCH{0, channelToTypeNum(first)});
                 record->channelLinks[pair].append(StrDevCH{0, channelToTypeNum(first + 1)});
+                record->channels[first + 1] = record->channels[first];
+            } else {
+                record->channelLinks[pair].clear();
             }
-            record->channels[first + 1] = record->channels[first];
+        }
+        QPushButton *button = pair == 0 ? ui->inABBTN : ui->out12BTN;
+        button->setStyleSheet(linked ? linkOnStyle : linkOffStyle);
+        std::atomic<bool> &flag = pair == 0 ? AllData::inputLinkFlag : AllData::outputLinkFlag;
+        flag = linked;
+        if (linked) {
             if (pair == 0)
                 emit updataLink_IN();
             else

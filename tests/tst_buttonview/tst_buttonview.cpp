@@ -4,6 +4,9 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <atomic>
+#include <thread>
+
 #include "alldata.h"
 #include "archiveimport.h"
 #include "docprogressbar.h"
@@ -43,6 +46,7 @@ private slots:
     void linkOutputsCopiesRecordAndRefreshShowsIt();
     void linkInputsKeepsExactlyOnePair();
     void unlinkCopiesNothing();
+    void linkClicksWhileTheDeviceIsDecoded();
     void languageButtons_data();
     void languageButtons();
     void textsFollowTheTranslator();
@@ -195,6 +199,33 @@ void TestButtonView::unlinkCopiesNothing()
     QCOMPARE(int(message(sent, 0).CTL), 66);
     QCOMPARE(message(sent, 0).refer, 0);
     QVERIFY(!AllData::inputLinkFlag);
+}
+
+// Another thread decodes read-alls of the device into its record meanwhile,
+// as the protocol thread does (under the lock). Under ThreadSanitizer a click
+// that wrote the record outside the lock shows as a race.
+void TestButtonView::linkClicksWhileTheDeviceIsDecoded()
+{
+    QByteArray block(500, '\0');
+    block[318] = 1;   // inputs linked
+    std::atomic<bool> stop{false};
+    std::thread decoder([&stop, block] {
+        while (!stop) {
+            QByteArray copy = block;
+            AllData::decodeDeviceData(copy, 0);
+        }
+    });
+    QSignalSpy sent(panel, &ButtonView::sigDataChange);
+    const int clicks = 200;
+    for (int i = 0; i < clicks; ++i)
+        panel->findChild<QPushButton *>(i % 2 ? "out12BTN" : "inABBTN")->click();
+    stop = true;
+    decoder.join();
+    QCOMPARE(sent.count(), clicks);
+    for (int i = 0; i < clicks; ++i) {
+        QCOMPARE(int(message(sent, i).CTL), 66);
+        QCOMPARE(message(sent, i).refer, i % 2);
+    }
 }
 
 void TestButtonView::languageButtons_data()
