@@ -26,10 +26,12 @@
 //   a signal or wait while holding it.
 // - Other plain numbers in the device table are written completely before
 //   the message that announces them is emitted; the queued connection then
-//   orders the write before the reader's access. A value written again
-//   while its earlier message may still be encoded (a burst of edits) is
-//   written under the lock, which the encoder and the link propagation
-//   hold while they read and copy values.
+//   orders the write before the reader's access. A view writes them under
+//   the lock too (a read-all of the same device may be decoded into the
+//   record at any moment, and a value written again may still be encoded
+//   for its earlier message), and copies records under it; the decoder,
+//   the encoder and the link propagation hold it while they write, read
+//   and copy values.
 
 #include <atomic>
 
