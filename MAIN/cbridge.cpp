@@ -111,6 +111,7 @@ void CBridge::connectControllerToWindow()
     connect(core, &ControlCore::sigSetTooltip, mw, &MainWindow::onSetTooltip);
     connect(core, &ControlCore::sigSetPross, mw, &MainWindow::onSetPross);
     connect(core, &ControlCore::DSPstate, mw, &MainWindow::DSPstate);
+    connect(core, &ControlCore::sigDevicePort, mw, &MainWindow::sigDevicePort);
     connect(core, &ControlCore::DocDataSend, mw, &MainWindow::DocDataSend);
 }
 

@@ -280,8 +280,19 @@ void ControlCore::onDeviceShownLost(int devIndex)
     m_unheard.insert(devIndex);
 }
 
-void ControlCore::noteHeard(const SendType &entry)
+void ControlCore::noteHeard(const SendType &entry, const SendType &from)
 {
+    if (from.portType == entry.portType && !from.address.isEmpty() && from.address != entry.address) {
+        {
+            AllData::Lock lock;
+            for (SendType &listed : AllData::deviceList) {
+                if (listed.devId == entry.devId)
+                    listed.address = from.address;
+            }
+        }
+        qCInfo(lcCore) << "device" << entry.devIndex << "heard on" << from.address << "instead of" << entry.address;
+        emit sigDevicePort(entry.devIndex, from.address);
+    }
     if (!m_unheard.remove(entry.devIndex))
         return;
     const bool session = AllData::connected && isConnectedDevice(entry.devId);

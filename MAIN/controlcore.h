@@ -76,6 +76,9 @@ signals:
     void sigudpBroadcastSocketClose();
     void initFirEx();
     void DSPstate(int devIndex, int state);
+    // A listed device was heard on another port than the one it is listed
+    // with; the list entry names the new port from now on.
+    void sigDevicePort(int devIndex, QString port);
     void sigCommunicationClose();
     void closeDetection();
     void DocDataSend(QByteArray data);
@@ -116,8 +119,9 @@ private:
     void onFirGuardExpired(int n);
     void stopFirGuards();
     void linkLost();
-    // A listed device shown offline is heard again: its row shows it found.
-    void noteHeard(const SendType &entry);
+    // A listed device sent a valid frame, on the port `from` names: a device
+    // shown offline is shown found, one heard on another port is listed there.
+    void noteHeard(const SendType &entry, const SendType &from);
 
     // Send path (controlcore_send.cpp).
     void sendHandle(const MessageCtl &msg);

@@ -65,7 +65,7 @@ void ControlCore::onReadyRead(SendType type, QByteArray data)
     SendType listedEntry;
     const bool listed = AllData::findDevice(sender.devId, &listedEntry);
     if (listed)
-        noteHeard(listedEntry);
+        noteHeard(listedEntry, type);
     if (listed || code == Ctl::Announcement) {
         if (data.size() >= 2 && byteAt(data, 0) == Wire::Block && byteAt(data, 1) != Wire::Levels)
             heartbeatTimer->stop();

@@ -166,6 +166,7 @@ void MainWindow::connectRack()
     connect(rack, &RackView::sigSetTooltip, this, &MainWindow::onSetTooltip);
     connect(rack, &RackView::sigLinkView, this, &MainWindow::Linkview);
     connect(this, &MainWindow::DSPstate, rack, &RackView::setDeviceState);
+    connect(this, &MainWindow::sigDevicePort, rack, &RackView::setDevicePort);
     connect(this, &MainWindow::DocDataSend, rack, &RackView::SendData);
     connect(rack, &RackView::clearRackView, this, &MainWindow::clearRackView);
     connect(rack, &RackView::clearRackView, this, &MainWindow::clearListView);
@@ -406,6 +407,13 @@ void MainWindow::onDeviceTimeout(SendMesStr data)
     qCDebug(lcShell) << "timed-out device" << entry.devIndex;
     if (!OnlineFlags::contains(entry.devIndex))
         return;
+    if (data.lineClosed && data.deviceAnswered) {
+        // Written only to a closed line, while the device answered on the
+        // line that came back: the request says nothing about the device.
+        qCInfo(lcShell) << "request to slot" << entry.devIndex
+                        << "given up on a closed line; the device has answered since and stays shown";
+        return;
+    }
     if (entry.devIndex == AllData::currentDevice)
         AllData::connected = false;
     AllData::deviceTable[entry.devIndex].dataLoaded = 0;

@@ -55,6 +55,8 @@ signals:
     void initFirEx();
     void DSPstate(int, int);
     void sigDeviceShownLost(int devIndex);
+    // The port a listed device was last heard on; relayed to its rack row.
+    void sigDevicePort(int devIndex, QString port);
     void sigKeyState(bool);
     void sigKeyState_F(bool);
     void clearRackView();

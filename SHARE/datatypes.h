@@ -99,6 +99,13 @@ struct SendMesStr
     QList<SendType> targets;
     bool needAck = false;
     qint32 timeoutMs = 0;
+    // Set by the communication manager on a request it gives up; not part of
+    // the request's identity (operator== leaves them out). lineClosed: every
+    // transmission found the serial line closed, so the request reached no
+    // device. deviceAnswered: a frame from the device it addresses arrived
+    // while it waited.
+    bool lineClosed = false;
+    bool deviceAnswered = false;
 };
 
 bool operator==(const SendMesStr &a, const SendMesStr &b);

@@ -44,6 +44,9 @@ void PendingWrite::set(const SendMesStr &data, quint8 n)
 {
     retries = quint32(data.timeoutMs) > 300 ? n : kTransmissions;
     message = data;
+    // Until a transmission reaches an open line (sendMessage).
+    message.lineClosed = true;
+    message.deviceAnswered = false;
     if (message.frame.isEmpty() || message.type.portType.isEmpty())
         retries = 0;
     // The frame itself only with the frames category on: one dump per request
@@ -65,6 +68,12 @@ bool PendingWrite::take(SendMesStr &out)
 bool PendingWrite::isReply(const QByteArray &check) const
 {
     return !message.check.isEmpty() && check == message.check;
+}
+
+bool PendingWrite::isFrom(const QByteArray &payload) const
+{
+    const QByteArray address = Frame::address(message.frame);
+    return address.size() == Frame::IdSize && payload.startsWith(address);
 }
 
 void PendingWrite::removeTarget(const SendType &type)
@@ -204,7 +213,8 @@ bool CommunicationExecute::sendMessage(const SendMesStr &data)
     qCDebug(Logging::forFrame(data.frame, lcComm)) << "检查延时1" << data.timeoutMs;
     if (quint32(data.timeoutMs) <= 10)
         return false;
-    dispatchMessage(data);
+    if (dispatchMessage(data))
+        pending.message.lineClosed = false;
     pending.inFlight = true;
     replyTimer->start(replyWait(data.timeoutMs, data.frame.size()));
     return true;
@@ -224,21 +234,23 @@ void CommunicationExecute::giveUp()
     pending.retries = 0;
     replyTimer->stop();
     dropQueuedFor(given.frame);
-    qCDebug(lcComm) << "given up" << given.frame.toHex(' ');
+    qCDebug(lcComm) << "given up" << given.frame.toHex(' ') << "line closed" << given.lineClosed
+                    << "device answered" << given.deviceAnswered;
     emit sigWriteTimeout(given);
 }
 
-void CommunicationExecute::dispatchMessage(const SendMesStr &data)
+bool CommunicationExecute::dispatchMessage(const SendMesStr &data)
 {
     if (data.frame.isEmpty())
-        return;
+        return false;
     const QString &kind = data.type.portType;
     if (kind == PortKind::Serial) {
         if (!serialPort)
-            return;
+            return false;
         qCDebug(lcFrames) << "serial write" << data.frame.toHex(' ');
         QSerialPort *port = serialPort->port();
-        if (port && port->isOpen()) {
+        const bool open = port && port->isOpen();
+        if (open) {
             port->write(data.frame);
             port->flush();
         }
@@ -248,18 +260,25 @@ void CommunicationExecute::dispatchMessage(const SendMesStr &data)
             ackList = data.type.ackIds;
             linkTimer->start(kGroupAckWaitMs);
         }
-    } else if (kind == PortKind::UdpSocket) {
+        return open;
+    }
+    if (kind == PortKind::UdpSocket) {
         if (!udpSocket)
             onUdpSocketInit();
         udpSocket->write(data.type, data.frame);
-    } else if (kind == PortKind::UdpBroadcast) {
+        return true;
+    }
+    if (kind == PortKind::UdpBroadcast) {
         if (!udpBroadcast)
             onUdpBroadcastSocketInit();
         udpBroadcast->write(data.frame);
-    } else if (kind == PortKind::Usb) {
-        if (usb)
-            usb->request(data.frame);
+        return true;
     }
+    if (kind == PortKind::Usb && usb) {
+        usb->request(data.frame);
+        return true;
+    }
+    return false;
 }
 
 void CommunicationExecute::onDeviceWrite(SendMesStr data)
@@ -357,6 +376,9 @@ void CommunicationExecute::onReadData(SendType type, QByteArray data)
             ack.frame = reply;
             dispatchMessage(ack);
         }
+        // The device a request waits for is alive, whatever becomes of the request.
+        if (!payload.isEmpty() && pending.inFlight && pending.isFrom(payload))
+            pending.message.deviceAnswered = true;
         if (!check.isEmpty()) {
             qCDebug(lcFrames) << "in flight" << pending.message.frame.toHex(' ') << pending.message.check.toHex(' ');
             if (pending.inFlight && pending.isReply(check)) {

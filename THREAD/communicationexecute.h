@@ -29,6 +29,8 @@ public:
     // The message in any case; true while a transmission is left (and uses it).
     bool take(SendMesStr &out);
     bool isReply(const QByteArray &check) const;
+    // Whether a received payload comes from the device the request addresses.
+    bool isFrom(const QByteArray &payload) const;
     void removeTarget(const SendType &type);
 
     SendMesStr message;
@@ -112,7 +114,8 @@ private:
     void dropQueuedFor(const QByteArray &frame);
     // One transmission with a reply wait; false when the request is refused.
     bool sendMessage(const SendMesStr &data);
-    void dispatchMessage(const SendMesStr &data);
+    // Writes the frame to its transport; false when no open line took it.
+    bool dispatchMessage(const SendMesStr &data);
     void closeUsb();
     // Takes queued requests until one is in flight or the queue is empty.
     void startNext();

@@ -222,6 +222,14 @@ void RackView::setDeviceState(int devIndex, int state)
         ui->treeView->setItemState(DTreeView::record(row).ID, state);
 }
 
+void RackView::setDevicePort(int devIndex, const QString &port)
+{
+    qCDebug(lcRack) << "device" << devIndex << "heard on" << port;
+    const QModelIndex row = deviceRow(devIndex);
+    if (row.isValid())
+        ui->treeView->setItemAddress(DTreeView::record(row).ID, port);
+}
+
 void RackView::SetState(QString group, int id, bool on)
 {
     Q_UNUSED(group)

@@ -76,6 +76,8 @@ signals:
 public slots:
     // Shows a device's connection state: 0 offline, 1 online, 2 connected.
     void setDeviceState(int devIndex, int state);
+    // Shows the port the device was last heard on.
+    void setDevicePort(int devIndex, const QString &port);
     void onAddDev(QString group, SendType type);
     void onDelRack(QString name);
     void onChangeName(QString old_List_name, QString name);

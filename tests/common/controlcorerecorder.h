@@ -176,6 +176,7 @@ public:
         connect(core, &ControlCore::initdata, this, [this] { ++initdata; });
         connect(core, &ControlCore::closeDetection, this, [this] { ++closeDetection; });
         connect(core, &ControlCore::DSPstate, this, [this](int slot, int state) { dspStates.append({slot, state}); });
+        connect(core, &ControlCore::sigDevicePort, this, [this](int slot, QString port) { ports.append({slot, port}); });
         connect(core, &ControlCore::sigUpdateListView, this, [this](SendType type) { listed.append(type); });
         connect(core, &ControlCore::ListViewIDchange, this, [this](int slot) { nameChanges.append(slot); });
         connect(core, &ControlCore::siginitSerial, this, [this](QString port, int rate) { opened.append({port, rate}); });
@@ -191,6 +192,7 @@ public:
         dataChanges.clear();
         initdata = closeDetection = clearLevel = progress = broadcastClose = 0;
         dspStates.clear();
+        ports.clear();
         listed.clear();
         nameChanges.clear();
         opened.clear();
@@ -217,6 +219,7 @@ public:
     int progress = 0;
     int broadcastClose = 0;
     QList<QPair<int, int>> dspStates;
+    QList<QPair<int, QString>> ports;
     QList<SendType> listed;
     QList<int> nameChanges;
     QList<QPair<QString, int>> opened;

@@ -3,9 +3,10 @@
 
 // The protocol controller wired to the real send queue and communication
 // manager the way the composition root wires them, with a small stand-in
-// for the main window's part (its relays and its reactions to a lost link and
-// to a timed-out request). For end-to-end tests and benchmarks against the
-// simulated device.
+// for the main window's part (its relays, its reactions to a lost link and
+// to a timed-out request, and the rows it shows: offline, found again, the
+// port a device was heard on). For end-to-end tests and benchmarks against
+// the simulated device.
 
 #include <QCoreApplication>
 #include <QList>
@@ -25,6 +26,7 @@ public:
     int clearLevel = 0;
     QList<SendType> listed;
     QList<QPair<int, int>> dspStates;
+    QList<QPair<int, QString>> ports;   // (slot, port) as the controller reported them
     QList<QPair<QString, MessageCtl>> dataChanges;
     QList<SendMesStr> timeouts;
     QList<QPair<QString, QString>> statuses;
@@ -60,7 +62,9 @@ public:
             << connect(core, &ControlCore::sigUpdateListView, this, [this](SendType type) { listed.append(type); })
             << connect(core, &ControlCore::sigClearLevel, this, [this] { ++clearLevel; })
             << connect(core, &ControlCore::DSPstate, this,
-                       [this](int slot, int state) { dspStates.append({slot, state}); });
+                       [this](int slot, int state) { dspStates.append({slot, state}); })
+            << connect(core, &ControlCore::sigDevicePort, this,
+                       [this](int slot, QString port) { ports.append({slot, port}); });
     }
 
     void unwire()
@@ -120,6 +124,13 @@ private:
             ch[2].level2 = ch[3].level2 = 0;
             AllData::deviceTable[current].dataLoaded = 0;
         }
+        showLost(current);
+    }
+
+    // The row shown offline: the controller reports the device's next frame.
+    void showLost(int slot)
+    {
+        QMetaObject::invokeMethod(m_core, "onDeviceShownLost", Qt::QueuedConnection, Q_ARG(int, slot));
     }
 
     // A request given up: the device it addressed goes offline.
@@ -141,10 +152,13 @@ private:
         }
         if (slot < 0 || slot > 19)
             return;
+        if (data.lineClosed && data.deviceAnswered)
+            return;   // written to a closed line; the device answered since
         if (slot == AllData::currentDevice)
             AllData::connected = false;
         AllData::deviceTable[slot].dataLoaded = 0;
         AllData::deviceOnline[slot] = 0;
+        showLost(slot);
     }
 
     ControlCore *m_core = nullptr;

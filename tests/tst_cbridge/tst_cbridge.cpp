@@ -268,6 +268,13 @@ const QList<Row> &rows()
              emit b.core()->DSPstate(1, 2);
              return firstDevice(b).state == 2;
          }},
+        {"port a device was heard on reaches the rack",
+         [](CBridge &b) { return QObject::disconnect(b.core(), &CC::sigDevicePort, b.window(), &MW::sigDevicePort); },
+         [](CBridge &b) {
+             addDevice(b);
+             emit b.core()->sigDevicePort(1, QStringLiteral("/dev/ttyUSB7"));
+             return firstDevice(b).address == QLatin1String("/dev/ttyUSB7");
+         }},
         {"controller's document data is relayed to the rack",
          [](CBridge &b) { return QObject::disconnect(b.core(), &CC::DocDataSend, b.window(), &MW::DocDataSend); },
          [](CBridge &b) {
@@ -440,7 +447,7 @@ void TestCBridge::connection()
 {
     QFETCH(int, row);
     QFETCH(bool, loginFirst);
-    QCOMPARE(rows().size(), 37);
+    QCOMPARE(rows().size(), 38);
     if (loginFirst)
         setIni(QStringLiteral("PASSWORD"), QStringLiteral("secret-0"));
     CBridge bridge;

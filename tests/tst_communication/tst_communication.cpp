@@ -582,6 +582,62 @@ private slots:
         QTRY_COMPARE(rec.payloads.size(), 1);
     }
 
+    // What a given-up request reports about its wait: whether every
+    // transmission found the line closed, and whether the device it addresses
+    // spoke meanwhile (here during its last wait, on the line open by then).
+    void givenUpRequestTellsWhatItMet_data()
+    {
+        QTest::addColumn<bool>("lineLost");      // lost before the request is written
+        QTest::addColumn<QByteArray>("speaker"); // sends a frame in the last wait; empty: nobody
+        QTest::addColumn<bool>("lineClosed");
+        QTest::addColumn<bool>("deviceAnswered");
+        const QByteArray device = SimDevice::deviceId();
+        const QByteArray other = hex("0a0b0c0d0e0f101112131415");
+        QTest::newRow("open line, silent device") << false << QByteArray() << false << false;
+        QTest::newRow("open line, the device speaks of itself") << false << device << false << true;
+        QTest::newRow("closed line, nobody on the new one") << true << QByteArray() << true << false;
+        QTest::newRow("closed line, the device on the new one") << true << device << true << true;
+        QTest::newRow("closed line, another device on the new one") << true << other << true << false;
+    }
+    void givenUpRequestTellsWhatItMet()
+    {
+        QFETCH(bool, lineLost);
+        QFETCH(QByteArray, speaker);
+        QFETCH(bool, lineClosed);
+        QFETCH(bool, deviceAnswered);
+        SimDevice &sim = startSim({"--silent"});
+        QVERIFY(!sim.portName().isEmpty());
+        Recorder rec(manager);
+        QVERIFY(openPort(rec, sim.portName()));
+        if (lineLost) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("serial port lost"));
+            QVERIFY(sim.command("close"));
+            QTRY_COMPARE(rec.statusCount("PORT_LOST"), 1);
+        }
+        // Payloads seen when the report comes: both are queued here in the
+        // order the manager emitted them.
+        int payloadsAtReport = -1;
+        const QMetaObject::Connection seen = connect(manager, &CommunicationExecute::sigWriteTimeout, this,
+                                                     [&] { payloadsAtReport = rec.payloads.size(); });
+        WriteLog log;
+        const SendMesStr a = request(SimDevice::deviceId() + hex("0101000200"), 700);
+        queue->queueRequest(a);
+        QTRY_COMPARE_WITH_TIMEOUT(WriteLog::times(a.frame).size(), 3, 5000);
+        if (lineLost) {
+            QVERIFY(sim.command("reopen"));
+            QVERIFY(openPort(rec, sim.portName()));
+        }
+        if (!speaker.isEmpty())
+            QVERIFY(sim.command("frame 0 " + (speaker + hex("e301")).toHex()));
+        QTRY_COMPARE_WITH_TIMEOUT(rec.timeouts.size(), 1, 5000);
+        disconnect(seen);
+        QCOMPARE(rec.timeouts.first().frame, a.frame);
+        QCOMPARE(payloadsAtReport, speaker.isEmpty() ? 0 : 1);
+        QCOMPARE(rec.timeouts.first().lineClosed, lineClosed);
+        QCOMPARE(rec.timeouts.first().deviceAnswered, deviceAnswered);
+        QCOMPARE(framesOf(sim, a.frame).size(), lineLost ? 0 : 3);
+    }
+
     void refusedTimeoutIsReported()
     {
         SimDevice &sim = startSim();

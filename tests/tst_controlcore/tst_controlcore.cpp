@@ -438,6 +438,43 @@ private slots:
         QCOMPARE(rec->dspStates.last(), qMakePair(2, session ? 2 : 1));
     }
 
+    // The list entry, and through the report the rack row, name the port a
+    // device was last heard on: an adapter back under another name.
+    void deviceHeardOnAnotherPortIsListedThere()
+    {
+        start();
+        const QString first = "/dev/pts/test";
+        const QString second = "/dev/pts/other";
+        QCOMPARE(announce(1), 1);
+        QCOMPARE(announce(2), 2);
+        QCOMPARE(entryOf(1).address, first);
+        ControlCore *c = core.get();
+        drv->post([c] { c->onDeviceShownLost(1); });
+        rec->clear();
+
+        drv->receive(deviceId(1), hex("e301"), second);   // its answer to a Scan
+        drv->receive(deviceId(1), hex("fa7f"), second);
+        drv->receive(deviceId(9), hex("fa7f"), "/dev/pts/third");   // not listed
+        settle();
+        QCOMPARE(rec->ports, (QList<QPair<int, QString>>{{1, second}}));
+        QCOMPARE(rec->dspStates, (States{{1, 1}}));
+        QCOMPARE(entryOf(1).address, second);
+        QCOMPARE(entryOf(2).address, first);
+        QCOMPARE(listSize(), 2);
+        QVERIFY(rec->listed.isEmpty());
+
+        // Requests to it name the new port; back on the first, it is listed there again.
+        drv->send(54, 1, InA, 1);
+        settle();
+        QVERIFY(!rec->requests.isEmpty());
+        QCOMPARE(rec->requests.first().type.address, second);
+        rec->clear();
+        drv->receive(deviceId(1), hex("fa7f"), first);
+        settle();
+        QCOMPARE(rec->ports, (QList<QPair<int, QString>>{{1, first}}));
+        QVERIFY(rec->dspStates.isEmpty());
+    }
+
     // A slot given to a new device starts unmarked, whatever its last holder was.
     void newDeviceInAFreedSlotIsNotMarked()
     {

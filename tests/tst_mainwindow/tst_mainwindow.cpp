@@ -963,9 +963,15 @@ void TestMainWindow::timeoutMarksDeviceOffline_data()
     QTest::addColumn<int>("slot");
     QTest::addColumn<bool>("emptyFrame");
     QTest::addColumn<bool>("changes");
-    QTest::newRow("current device, slot 3") << 3 << false << true;
-    QTest::newRow("slot 25 beyond the flags") << 25 << false << false;
-    QTest::newRow("empty frame") << 3 << true << false;
+    QTest::addColumn<bool>("lineClosed");
+    QTest::addColumn<bool>("deviceAnswered");
+    QTest::newRow("current device, slot 3") << 3 << false << true << false << false;
+    QTest::newRow("slot 25 beyond the flags") << 25 << false << false << false << false;
+    QTest::newRow("empty frame") << 3 << true << false << false << false;
+    // The request went nowhere; the device answered on the line that came back.
+    QTest::newRow("closed line, the device answered since") << 3 << false << false << true << true;
+    QTest::newRow("closed line, the device silent since") << 3 << false << true << true << false;
+    QTest::newRow("open line, the device answered other frames") << 3 << false << true << false << true;
 }
 
 void TestMainWindow::timeoutMarksDeviceOffline()
@@ -973,6 +979,8 @@ void TestMainWindow::timeoutMarksDeviceOffline()
     QFETCH(int, slot);
     QFETCH(bool, emptyFrame);
     QFETCH(bool, changes);
+    QFETCH(bool, lineClosed);
+    QFETCH(bool, deviceAnswered);
 
     MainWindow window;
     const QByteArray devId = QByteArray::fromHex("a1a2a3a4a5a6a7a8a9aaabac");
@@ -984,10 +992,13 @@ void TestMainWindow::timeoutMarksDeviceOffline()
     AllData::connected = true;
     AllData::deviceTable[3].dataLoaded = 1;
     QSignalSpy state(&window, &MainWindow::DSPstate);
+    QSignalSpy shownLost(&window, &MainWindow::sigDeviceShownLost);
 
     SendMesStr request;
     if (!emptyFrame)
         request.frame = QByteArray::fromHex("ad2156070010") + devId + QByteArray::fromHex("e5");
+    request.lineClosed = lineClosed;
+    request.deviceAnswered = deviceAnswered;
     window.onDeviceTimeout(request);
 
     QCOMPARE(bool(AllData::connected), !changes);
@@ -995,6 +1006,7 @@ void TestMainWindow::timeoutMarksDeviceOffline()
     QCOMPARE(int(AllData::deviceOnline[3]), changes ? 0 : 1);
     QCOMPARE(int(AllData::deviceOnline[1]), 1);
     QCOMPARE(state.count(), changes ? 1 : 0);
+    QCOMPARE(shownLost.count(), changes ? 1 : 0);
     if (changes)
         QCOMPARE(state.at(0), QVariantList({3, 0}));
 }

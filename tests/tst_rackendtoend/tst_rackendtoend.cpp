@@ -83,12 +83,13 @@ class TestRackEndToEnd : public QObject
     DTreeView *tree = nullptr;
 
     // The simulator with `devices` devices, the program scanned until each
-    // has a row.
-    void start(int devices, const ControlTiming &timing = ControlTiming())
+    // has a row. Ports in `morePorts` are listed after the simulator's.
+    void start(int devices, const ControlTiming &timing = ControlTiming(), const QString &morePorts = QString())
     {
         sim = std::make_unique<SimDevice>();
         QVERIFY(sim->start({"--devices", QString::number(devices)}));
-        qputenv("VELORANE_SERIAL_PORTS", sim->portName().toLocal8Bit());
+        const QString ports = morePorts.isEmpty() ? sim->portName() : sim->portName() + ':' + morePorts;
+        qputenv("VELORANE_SERIAL_PORTS", ports.toLocal8Bit());
         bridge = std::make_unique<CBridge>(timing);
         rack = bridge->window()->findChild<RackView *>(QStringLiteral("widget_list"));
         tree = rack->findChild<DTreeView *>(QStringLiteral("treeView"));
@@ -175,6 +176,7 @@ private slots:
     void synchronisationCopiesTheHostsPresets();
     void devicesThatAnswerAfterALostLineAreFound_data();
     void devicesThatAnswerAfterALostLineAreFound();
+    void deviceFoundOnAnotherLineShowsThatPort();
 };
 
 // Three rows under "Main Rack", yellow; connecting one turns it green and the
@@ -366,6 +368,42 @@ void TestRackEndToEnd::devicesThatAnswerAfterALostLineAreFound()
     // The found device connects as before.
     connectTo(1);
     QCOMPARE(lightOn(1), Light::Green);
+}
+
+// The adapter comes back under another port name: two lines, the second
+// with the same device. Heard on the first, then, after the first closes, on
+// the second, the row names the second port and the device connects there.
+void TestRackEndToEnd::deviceFoundOnAnotherLineShowsThatPort()
+{
+    SimDevice other;
+    QVERIFY(other.start({"--devices", "1"}));
+    ControlTiming quick;
+    quick.detectIntervalMs = 100;
+    quick.detectPauseMs = 100;
+    quick.heartbeatIntervalMs = 300;
+    start(1, quick, other.portName());
+    const QString first = sim->portName();
+    QCOMPARE(record(1).address, first);
+    QCOMPARE(record(1).state, 1);
+    QVERIFY(other.requests().isEmpty());   // detection opens the first adapter only
+
+    QVERIFY(sim->command(QStringLiteral("close")));
+    QTRY_COMPARE_WITH_TIMEOUT(record(1).state, 0, 10000);
+    QCOMPARE(record(1).address, first);
+
+    // The system lists the adapter under its new name only.
+    qputenv("VELORANE_SERIAL_PORTS", other.portName().toLocal8Bit());
+    rack->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(record(1).state, 1, 5000);
+    QTRY_COMPARE(record(1).address, other.portName());
+    QCOMPARE(tree->treeModel()->item(0)->rowCount(), 1);
+    QCOMPARE(lightOn(1), Light::Yellow);
+
+    other.clearReceived();
+    connectTo(1);
+    QCOMPARE(lightOn(1), Light::Green);
+    QCOMPARE(record(1).address, other.portName());
+    QVERIFY(!other.withCommand(Wire::Handshake).isEmpty());
 }
 
 QTEST_MAIN(TestRackEndToEnd)
