@@ -38,18 +38,27 @@ void loadStartTranslation(QTranslator *translator)
     QString text;
     const bool read = IniConfig::readValue(IniConfig::userFile(), QStringLiteral("language"), text);
     qCDebug(lcShell) << "is_read:" << read;
+    const StartLanguage chosen = startLanguage(text);
+    if (!chosen.translation.isEmpty())
+        translator->load(chosen.translation);
+    AllData::language = chosen.language;
+    QtTranslation::select(chosen.chinese);
+}
+
+StartLanguage startLanguage(const QString &text)
+{
     const int number = text.toInt(nullptr, 10);
     qCDebug(lcShell) << "temp:" << number;
+    StartLanguage chosen;
     if (number == 0) {
-        translator->load(QStringLiteral(":/translations/ch.qm"));
-        AllData::language = 1;
+        chosen.translation = QStringLiteral(":/translations/ch.qm");
+        chosen.language = 1;
     } else if (number == 1) {
-        translator->load(QStringLiteral(":/translations/en.qm"));
-        AllData::language = 0;
-    } else {
-        AllData::language = 0;
+        chosen.translation = QStringLiteral(":/translations/en.qm");
+        chosen.language = 0;
     }
-    QtTranslation::select(number == 0);
+    chosen.chinese = number == 0;
+    return chosen;
 }
 
 void stopWorkers()

@@ -1,6 +1,8 @@
 #ifndef STARTUP_H
 #define STARTUP_H
 
+#include <QString>
+
 class QTranslator;
 
 // The steps of the program's start that come before the composition root.
@@ -18,6 +20,17 @@ void prepareApplication();
 // own texts for Chinese) and sets AllData::language: "1" English; "0",
 // absent, empty or non-numeric Chinese; any other number none.
 void loadStartTranslation(QTranslator *translator);
+
+// What the text of "language" chooses: the translation to load (empty:
+// none), the value of AllData::language (1 Chinese, 0 English) and whether
+// Qt's own texts are the Chinese ones.
+struct StartLanguage
+{
+    QString translation;
+    int language = 0;
+    bool chinese = false;
+};
+StartLanguage startLanguage(const QString &text);
 
 // Ends the send-queue and communication threads (closing every port) and
 // waits for them; after the composition root is gone, before exit.

@@ -12,12 +12,23 @@ namespace {
 
 int g_writeIterations = kDefaultIterations;
 
-struct Parsed
+QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    int iterations = 0;
-    QByteArray salt;
-    QByteArray key;
-};
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
+                                              iterations, kKeyBytes);
+}
+
+bool constantTimeEqual(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+} // namespace
 
 bool parse(const QString &credential, Parsed &out)
 {
@@ -37,24 +48,6 @@ bool parse(const QString &credential, Parsed &out)
     out.key = QByteArray::fromHex(m.captured(3).toLatin1());
     return true;
 }
-
-QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
-{
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, kKeyBytes);
-}
-
-bool constantTimeEqual(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (int i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
-} // namespace
 
 QString createWithSalt(const QString &password, const QByteArray &salt, int iterations)
 {

@@ -16,6 +16,18 @@ constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 constexpr int kMaxPlainLength = 6;
 
+// The parts of a hashed credential.
+struct Parsed
+{
+    int iterations = 0;
+    QByteArray salt;   // kSaltBytes
+    QByteArray key;    // kKeyBytes
+};
+// Reads "iterations:salt:key" (1 to 7 decimal digits, a count from
+// kMinIterations to kMaxIterations, lower-case hex of the sizes above);
+// false, with out untouched, for anything else.
+bool parse(const QString &credential, Parsed &out);
+
 // Hashes with a fresh random salt.
 QString create(const QString &password);
 // Deterministic form for a given salt; used by create().

@@ -11,7 +11,6 @@
 #include "communicationserialport.h"
 #include "communicationsocket.h"
 #include "communicationudpbroadcast.h"
-#include "framefeed.h"
 #include "framelayout.h"
 #include "hlsenddatahandle.h"
 #include "logging.h"
@@ -325,26 +324,6 @@ QString CommunicationExecute::endpointKey(const SendType &type)
     return type.address.isEmpty() ? type.portType : type.portType + QLatin1Char(':') + type.address;
 }
 
-void CommunicationExecute::trimBuffer(QByteArray &buffer)
-{
-    const int head = Frame::firstHead(buffer);
-    if (head > 0) {
-        buffer.remove(0, head);   // nothing in front of a head can start a frame
-        return;
-    }
-    if (head == 0)
-        return;
-    // No head: keep only a tail that may still grow into one.
-    int keep = 0;
-    for (const QByteArray &h : {Frame::requestHead(), Frame::replyHead()}) {
-        if (buffer.endsWith(h.left(2)))
-            keep = qMax(keep, 2);
-        else if (buffer.endsWith(h.left(1)))
-            keep = qMax(keep, 1);
-    }
-    buffer = buffer.right(keep);
-}
-
 void CommunicationExecute::onReadData(SendType type, QByteArray data)
 {
     if (type.portType.isEmpty())
@@ -352,23 +331,16 @@ void CommunicationExecute::onReadData(SendType type, QByteArray data)
     const QString key = endpointKey(type);
     const FrameCutter cutter = frameCutter.load();
     if (!cutter) {
-        const QByteArray buffer = rxBuffers.value(key) + data;
+        const QByteArray buffer = rxBuffers.buffered(key) + data;
         if (!buffer.isEmpty())
             emit sigReadyRead(type, buffer);
         return;
     }
-    QByteArray buffer = rxBuffers.value(key);
-    if (buffer.isEmpty() && data.isEmpty())
-        return;
-    QByteArray check, payload, reply;
-    auto cutOnce = [&] {
-        check.clear();
-        payload.clear();
-        reply.clear();
-        qCDebug(lcFrames) << "buffer" << buffer.toHex(' ');
-        const bool more = cutter(buffer, check, payload, reply);
-        qCDebug(lcFrames) << "测试校验数据" << payload.toHex(' ') << check.toHex(' ') << reply.toHex(' ')
-                          << buffer.toHex(' ');
+    // The buffers cut the bytes; each cut is answered here, in its order.
+    rxBuffers.received(key, data, cutter, [&](const ReceiveBuffers::Cut &cut) {
+        const QByteArray &check = cut.check;
+        const QByteArray &payload = cut.payload;
+        const QByteArray &reply = cut.reply;
         if (!reply.isEmpty()) {
             // Acknowledge a device frame at once, outside the one-at-a-time line.
             SendMesStr ack;
@@ -400,25 +372,7 @@ void CommunicationExecute::onReadData(SendType type, QByteArray data)
                 }
             }
         }
-        return more;
-    };
-    // A large read is cut in pieces: a cut costs as much as the buffer is long.
-    FrameFeed::feed(buffer, data.constData(), data.size(), cutOnce);
-    for (;;) {
-        trimBuffer(buffer);
-        if (buffer.size() <= kRxBufferCap)
-            break;
-        // Stuck behind a head whose frame can never complete: skip it.
-        const int next = Frame::firstHead(buffer, 1);
-        qCWarning(lcComm) << "receive buffer over its cap, dropping" << (next < 0 ? buffer.size() : next) << "bytes";
-        buffer = next < 0 ? QByteArray() : buffer.mid(next);
-        while (cutOnce()) {
-        }
-    }
-    if (buffer.isEmpty())
-        rxBuffers.remove(key);
-    else
-        rxBuffers.insert(key, buffer);
+    });
 }
 
 // ---- transports -------------------------------------------------------------
@@ -432,19 +386,19 @@ void CommunicationExecute::onDeviceInit(QString Port, int Rate)
                 &CommunicationExecute::sigDeviceStatus);
         connect(serialPort, &CommunicationSerialPort::sigPortLost, this, &CommunicationExecute::onSerialPortLost);
     } else if (!serialPort->address().isEmpty()) {
-        rxBuffers.remove(PortKind::Serial + QLatin1Char(':') + serialPort->address());
+        rxBuffers.drop(PortKind::Serial + QLatin1Char(':') + serialPort->address());
     }
     SendType endpoint;
     endpoint.portType = PortKind::Serial;
     endpoint.address = Port;
-    rxBuffers.remove(endpointKey(endpoint));
+    rxBuffers.drop(endpointKey(endpoint));
     const bool opened = serialPort->init(Port, Rate);
     emit sigDeviceStatus(endpoint, opened ? QStringLiteral("INIT_DONE") : QStringLiteral("INIT_ERROR"));
 }
 
 void CommunicationExecute::onSerialPortLost(SendType type)
 {
-    rxBuffers.remove(endpointKey(type));
+    rxBuffers.drop(endpointKey(type));
     emit sigDeviceStatus(type, QStringLiteral("PORT_LOST"));
 }
 

@@ -2,7 +2,6 @@
 #define COMMUNICATIONEXECUTE_H
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSerialPort>
@@ -12,6 +11,7 @@
 
 #include "datatypes.h"
 #include "handover.h"
+#include "receivebuffers.h"
 
 class QThread;
 class QTimer;
@@ -42,8 +42,9 @@ public:
 
 // Takes requests from the send queue and writes them one at a time to the
 // transport each names, waits for the reply (three transmissions at most),
-// re-addresses unacknowledged group frames, cuts received bytes into
-// payloads per endpoint and hands them to the protocol controller. A
+// re-addresses unacknowledged group frames, has received bytes cut into
+// payloads per endpoint (ReceiveBuffers) and hands them to the protocol
+// controller. A
 // process-wide singleton living in the communication thread with its timers
 // and every transport it creates.
 //
@@ -69,14 +70,10 @@ public:
     // static destructors.
     static void shutdown();
 
-    // Received bytes kept per endpoint at most (a little more than the
-    // largest frame the 16-bit length allows).
-    static constexpr int kRxBufferCap = 6 + 65535 + 16;
-
-    // Drops the bytes of an endpoint buffer that can no longer start a frame:
-    // everything before the first head, or, with no head, all but a tail of
-    // at most two bytes that may still grow into one.
-    static void trimBuffer(QByteArray &buffer);
+    // Received bytes kept per endpoint at most, and the trimming of what a
+    // read leaves (ReceiveBuffers).
+    static constexpr int kRxBufferCap = ReceiveBuffers::Cap;
+    static void trimBuffer(QByteArray &buffer) { ReceiveBuffers::trim(buffer); }
 
 public slots:
     void onUpdateWrite(int num);
@@ -136,7 +133,7 @@ private:
     QTimer *replyTimer = nullptr;
     QTimer *linkTimer = nullptr;
     std::atomic<FrameCutter> frameCutter{nullptr};
-    QHash<QString, QByteArray> rxBuffers;
+    ReceiveBuffers rxBuffers;
     usbconnect *usb = nullptr;
     QTimer *connTimer = nullptr;
     QThread *m_thread = nullptr;   // kept only to stop it at the end

@@ -13,28 +13,6 @@ const QString usbcommunication::ProductIdKey = QStringLiteral("usbProductId");
 
 namespace {
 const QString kSettingsFile = IniConfig::userFile();
-
-// "0483", "0x0483": hexadecimal, 1 to 4 digits. Zero is refused, because
-// hidapi takes a zero id as "any device" and would open whatever HID device
-// comes first.
-bool parseId(const QString &text, quint16 &id)
-{
-    QString digits = text.trimmed();
-    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        digits = digits.mid(2);
-    if (digits.isEmpty() || digits.size() > 4)
-        return false;
-    for (const QChar c : qAsConst(digits)) {
-        if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c))
-            return false;
-    }
-    bool ok = false;
-    const uint value = digits.toUInt(&ok, 16);
-    if (!ok || value == 0)
-        return false;
-    id = quint16(value);
-    return true;
-}
 }
 
 usbcommunication::usbcommunication(const QString &portName, QObject *parent,
@@ -98,6 +76,27 @@ void usbcommunication::closeDevice()
     hid->close();
     if (pollTimer)
         pollTimer->stop();
+}
+
+// Zero is refused, because hidapi takes a zero id as "any device" and would
+// open whatever HID device comes first.
+bool usbcommunication::parseId(const QString &text, quint16 &id)
+{
+    QString digits = text.trimmed();
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits = digits.mid(2);
+    if (digits.isEmpty() || digits.size() > 4)
+        return false;
+    for (const QChar c : qAsConst(digits)) {
+        if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c))
+            return false;
+    }
+    bool ok = false;
+    const uint value = digits.toUInt(&ok, 16);
+    if (!ok || value == 0)
+        return false;
+    id = quint16(value);
+    return true;
 }
 
 bool usbcommunication::configuredIds(quint16 &vendorId, quint16 &productId)

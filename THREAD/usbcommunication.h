@@ -41,6 +41,9 @@ public:
     // Reads the ids from the settings file; false when a key is absent or not
     // a hexadecimal id from 0001 to FFFF.
     static bool configuredIds(quint16 &vendorId, quint16 &productId);
+    // One id as the settings file holds it: "0483", "0x0483" (hexadecimal, 1
+    // to 4 digits, not zero); false, with id untouched, for anything else.
+    static bool parseId(const QString &text, quint16 &id);
 
 public slots:
     // Opens the device, or closes it when it is open (then returns false).

@@ -22,8 +22,9 @@
 #include "alldata.h"
 #include "controlcore.h"
 
-// Every device record, link group, list and shared flag back to its start.
-inline void resetDeviceModel()
+// The list, the session and the shared flags back to their start; the
+// device records and link groups stay.
+inline void resetSessionState()
 {
     {
         AllData::Lock lock;
@@ -34,11 +35,6 @@ inline void resetDeviceModel()
             bytes.clear();
         AllData::archiveFile = nullptr;
     }
-    for (int s = 0; s < DeviceLimits::DeviceSlots; ++s)
-        AllData::deviceTable[s] = DeviceRecord();
-    for (int g = 0; g < DeviceLimits::LinkGroups; ++g)
-        AllData::deviceTable.linkGroups[g] = LinkGroup();
-    std::fill(std::begin(AllData::linkGroupMode), std::end(AllData::linkGroupMode), 0);
     AllData::deviceOnline.fill(1);
     AllData::connected = false;
     AllData::currentDevice = 0;
@@ -46,6 +42,17 @@ inline void resetDeviceModel()
     AllData::syncDevice = 0;
     AllData::archiveExporting = false;
     AllData::groupSend = false;
+}
+
+// Every device record, link group, list and shared flag back to its start.
+inline void resetDeviceModel()
+{
+    resetSessionState();
+    for (int s = 0; s < DeviceLimits::DeviceSlots; ++s)
+        AllData::deviceTable[s] = DeviceRecord();
+    for (int g = 0; g < DeviceLimits::LinkGroups; ++g)
+        AllData::deviceTable.linkGroups[g] = LinkGroup();
+    std::fill(std::begin(AllData::linkGroupMode), std::end(AllData::linkGroupMode), 0);
 }
 
 class ControlCoreDriver

@@ -20,13 +20,23 @@ const Entry entries[] = {
     fuzzCheckPresetFile,   // 6
     fuzzArchivePackage,    // 7
     fuzzUploadReplies,     // 8
+    fuzzControlCoreReceive,  // 9
+    fuzzReceiveBuffers,      // 10
+    fuzzUserSettings,        // 11
 };
 
 // VELORANE_FUZZ_ENTRY=n spends a whole run on entry n: the first byte is
 // then ignored instead of picking the entry.
 int pinnedEntry = -1;
 
+int lastEntry = -1;
+
 } // namespace
+
+int fuzzPreviousEntry()
+{
+    return lastEntry;
+}
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -45,5 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (entry >= sizeof(entries) / sizeof(entries[0]))
         return 0;
     entries[entry](QByteArray(reinterpret_cast<const char *>(data) + 1, int(size - 1)));
+    lastEntry = int(entry);
     return 0;
 }

@@ -21,6 +21,10 @@
         }                                                                                 \
     } while (false)
 
+// The entry that ran before the one running now (-1: none). Entries share
+// the device model; one that needs it as it starts checks who ran last.
+int fuzzPreviousEntry();
+
 void fuzzCutFrameRaw(const QByteArray &input);     // 0
 void fuzzCutFrameStream(const QByteArray &input);  // 1
 void fuzzDecodeDeviceData(const QByteArray &input);  // 2
@@ -30,5 +34,8 @@ void fuzzCoefficientList(const QByteArray &input);   // 5
 void fuzzCheckPresetFile(const QByteArray &input);   // 6
 void fuzzArchivePackage(const QByteArray &input);    // 7
 void fuzzUploadReplies(const QByteArray &input);     // 8
+void fuzzControlCoreReceive(const QByteArray &input);  // 9
+void fuzzReceiveBuffers(const QByteArray &input);      // 10
+void fuzzUserSettings(const QByteArray &input);        // 11
 
 #endif // FUZZENTRIES_H
