@@ -74,10 +74,12 @@ struct Emitted
 {
     QList<QPair<SendType, SendPack>> requests;
     QList<QPair<int, int>> dspStates;
+    QList<QPair<int, QString>> ports;
     void clear()
     {
         requests.clear();
         dspStates.clear();
+        ports.clear();
     }
     // Command and data of a request (after the address).
     static QByteArray afterAddress(const SendPack &pack) { return Frame::commandAndData(pack.frame); }
@@ -422,7 +424,7 @@ void Scenario::check(const Snapshot &before, const SendType &from, const QByteAr
         sameSession();
         sameList();
         FUZZ_CHECK(after.customFir[0] == before.customFir[0] && after.customFir[1] == before.customFir[1]);
-        FUZZ_CHECK(m_emitted.requests.isEmpty() && m_emitted.dspStates.isEmpty());
+        FUZZ_CHECK(m_emitted.requests.isEmpty() && m_emitted.dspStates.isEmpty() && m_emitted.ports.isEmpty());
         FUZZ_CHECK(archiveSize < 0 || archiveSize == archiveBefore);
         return;
     }
@@ -455,7 +457,7 @@ void Scenario::check(const Snapshot &before, const SendType &from, const QByteAr
         sameRecords({});
         sameSession();
         FUZZ_CHECK(after.customFir[0] == before.customFir[0] && after.customFir[1] == before.customFir[1]);
-        FUZZ_CHECK(m_emitted.dspStates.isEmpty());
+        FUZZ_CHECK(m_emitted.dspStates.isEmpty() && m_emitted.ports.isEmpty());
         if (announcement && after.list.size() != before.list.size()) {
             FUZZ_CHECK(after.list.size() == before.list.size() + 1);
             for (int k = 0; k < before.list.size(); ++k)
@@ -487,7 +489,20 @@ void Scenario::check(const Snapshot &before, const SendType &from, const QByteAr
         return;
     }
 
-    sameList();
+    // The list as it was, but for the port of the sender's entry: the one
+    // its frame came on, reported once when it moved.
+    FUZZ_CHECK(after.list.size() == before.list.size());
+    for (int k = 0; k < before.list.size(); ++k) {
+        const SendType &was = before.list.at(k);
+        const SendType &now = after.list.at(k);
+        FUZZ_CHECK(now.devId == was.devId && now.devIndex == was.devIndex && now.name == was.name);
+        FUZZ_CHECK(now.portType == was.portType);
+        FUZZ_CHECK(now.address == (was.devId == id ? from.address : was.address));
+    }
+    if (entry.address != from.address)
+        FUZZ_CHECK(m_emitted.ports == (QList<QPair<int, QString>>{{entry.devIndex, from.address}}));
+    else
+        FUZZ_CHECK(m_emitted.ports.isEmpty());
     const int slot = entry.devIndex;
     // Only the sender's slot and the one being edited can change.
     QSet<int> changeable{slot, before.current};
@@ -597,6 +612,9 @@ void Scenario::run(const QByteArray &input)
     const QMetaObject::Connection states = QObject::connect(
         m_core, &ControlCore::DSPstate, m_core,
         [this](int slot, int state) { m_emitted.dspStates.append({slot, state}); }, Qt::DirectConnection);
+    const QMetaObject::Connection ports = QObject::connect(
+        m_core, &ControlCore::sigDevicePort, m_core,
+        [this](int slot, QString port) { m_emitted.ports.append({slot, port}); }, Qt::DirectConnection);
     clearModel({});
     // A and C shown offline: their handshake sends the online command first.
     AllData::deviceOnline[1] = 0;
@@ -630,6 +648,7 @@ void Scenario::run(const QByteArray &input)
     checkUntouchedSlots();
     QObject::disconnect(requests);
     QObject::disconnect(states);
+    QObject::disconnect(ports);
     forget();
     clearModel(m_watched + m_shownLost + QSet<int>{1});
 }
