@@ -212,7 +212,7 @@ QPolygonF curveOutline(const QPolygonF &line, qreal width);
 // pixel changes beyond rounding) a redraw takes half the time.
 constexpr int FillSlabWidth = 256;
 // The parts of the polygon in consecutive vertical slabs slabWidth wide;
-// each keeps the winding of the original inside its slab.
+// each keeps the whole polygon's winding inside its slab.
 QVector<QPolygonF> splitIntoSlabs(const QPolygonF &polygon, int slabWidth);
 
 // Regular polygon of the cut markers, flat edges top and bottom for 6 sides.
