@@ -161,7 +161,7 @@ void checkLanguage(const QString &text)
 
 // Up to five UTF-8 texts separated by FF (a byte no UTF-8 text holds): the
 // "PASSWORD" value, a typed password, "usbVendorId", "usbProductId" and
-// "language". The password's pieces are what the program writes and reads
+// "language". The password's fields are what the program writes and reads
 // back; a credential is hashed exactly when it has the documented form, and
 // a malformed or empty one never matches; an id is 1..FFFF or none; the
 // language is 0 or 1, with the translation that goes with it.

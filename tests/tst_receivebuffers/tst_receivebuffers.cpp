@@ -5,26 +5,13 @@
 
 #include "alldata.h"
 #include "receivebuffers.h"
+#include "testframes.h"
 
 namespace {
 
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
-}
-
-QByteArray frame(const char *head, quint8 seq, const QByteArray &payload)
-{
-    QByteArray f = hex(head);
-    f.append(char(seq));
-    f.append(char((payload.size() + 1) >> 8));
-    f.append(char(payload.size() + 1));
-    f.append(payload);
-    quint8 sum = 0;
-    for (char c : payload)
-        sum += quint8(c);
-    f.append(char(sum));
-    return f;
 }
 
 // Payloads and check bytes of the cuts, in order ("check|payload").
@@ -53,8 +40,8 @@ private slots:
     void endpointsKeepTheirOwnBytes()
     {
         ReceiveBuffers buffers;
-        const QByteArray a = frame("fd32e2", 1, hex("f1027f"));
-        const QByteArray b = frame("fd32e2", 2, hex("f1037f"));
+        const QByteArray a = TestFrames::reply(hex("f1027f"), 1);
+        const QByteArray b = TestFrames::reply(hex("f1037f"), 2);
         QVERIFY(feed(buffers, Serial, a.left(5)).isEmpty());
         QVERIFY(feed(buffers, Other, b.left(4)).isEmpty());
         QCOMPARE(feed(buffers, Other, b.mid(4)), QStringList{"fd32e202|f1037f"});
@@ -76,7 +63,7 @@ private slots:
         QVERIFY(feed(buffers, Serial, QByteArray(10000, '\x22')).isEmpty());
         QCOMPARE(buffers.buffered(Serial).size(), 6 + 10000);
         QVERIFY(buffers.buffered(Serial).startsWith(hex("fd32e201ffff")));
-        QCOMPARE(feed(buffers, Serial, frame("fd32e2", 2, hex("f1f27f"))), QStringList{"fd32e202|f1f27f"});
+        QCOMPARE(feed(buffers, Serial, TestFrames::reply(hex("f1f27f"), 2)), QStringList{"fd32e202|f1f27f"});
         QVERIFY(buffers.buffered(Serial).isEmpty());
     }
 };
