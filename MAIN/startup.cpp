@@ -42,7 +42,7 @@ void loadStartTranslation(QTranslator *translator)
     if (!chosen.translation.isEmpty())
         translator->load(chosen.translation);
     AllData::language = chosen.language;
-    QtTranslation::select(chosen.chinese);
+    QtTranslation::select(chosen.chinese());
 }
 
 StartLanguage startLanguage(const QString &text)
@@ -57,7 +57,6 @@ StartLanguage startLanguage(const QString &text)
         chosen.translation = QStringLiteral(":/translations/en.qm");
         chosen.language = 0;
     }
-    chosen.chinese = number == 0;
     return chosen;
 }
 

@@ -22,13 +22,13 @@ void prepareApplication();
 void loadStartTranslation(QTranslator *translator);
 
 // What the text of "language" chooses: the translation to load (empty:
-// none), the value of AllData::language (1 Chinese, 0 English) and whether
-// Qt's own texts are the Chinese ones.
+// none) and the value of AllData::language (1 Chinese, 0 English), which
+// also decides whether Qt's own texts are the Chinese ones.
 struct StartLanguage
 {
     QString translation;
     int language = 0;
-    bool chinese = false;
+    bool chinese() const { return language == 1; }
 };
 StartLanguage startLanguage(const QString &text);
 

@@ -141,10 +141,10 @@ void checkLanguage(const QString &text)
 {
     const Startup::StartLanguage chosen = Startup::startLanguage(text);
     FUZZ_CHECK(chosen.language == 0 || chosen.language == 1);
-    FUZZ_CHECK(chosen.chinese == (chosen.language == 1));
+    FUZZ_CHECK(chosen.chinese() == (chosen.language == 1));
     const QString chinese = QStringLiteral(":/translations/ch.qm");
     const QString english = QStringLiteral(":/translations/en.qm");
-    FUZZ_CHECK(chosen.chinese == (chosen.translation == chinese));
+    FUZZ_CHECK(chosen.chinese() == (chosen.translation == chinese));
     FUZZ_CHECK(chosen.translation.isEmpty() || chosen.translation == chinese || chosen.translation == english);
     // "1" (with a sign, zeros or spaces around) is English, "0" Chinese.
     bool ok = false;
