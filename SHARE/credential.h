@@ -16,7 +16,7 @@ constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 constexpr int kMaxPlainLength = 6;
 
-// The parts of a hashed credential.
+// The fields of a hashed credential.
 struct Parsed
 {
     int iterations = 0;

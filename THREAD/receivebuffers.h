@@ -22,7 +22,7 @@ class ReceiveBuffers
 public:
     using Cutter = bool (*)(QByteArray &buffer, QByteArray &check, QByteArray &payload, QByteArray &reply);
 
-    // What one call of the cutter gave (any part may be empty).
+    // What one call of the cutter gave (any of the three may be empty).
     struct Cut
     {
         QByteArray check;

@@ -29,19 +29,19 @@ bool isHex(QChar c)
 // "iterations:salt:key" read by hand, without the program's expression.
 bool documentedHash(const QString &text, Credential::Parsed &out)
 {
-    const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() != 3 || parts[0].isEmpty() || parts[0].size() > 7)
+    const QStringList fields = text.split(QLatin1Char(':'));
+    if (fields.size() != 3 || fields[0].isEmpty() || fields[0].size() > 7)
         return false;
-    if (parts[1].size() != 2 * Credential::kSaltBytes || parts[2].size() != 2 * Credential::kKeyBytes)
+    if (fields[1].size() != 2 * Credential::kSaltBytes || fields[2].size() != 2 * Credential::kKeyBytes)
         return false;
     int iterations = 0;
-    for (QChar c : parts[0]) {
+    for (QChar c : fields[0]) {
         if (!isAsciiDigit(c))
             return false;
         iterations = iterations * 10 + (c.unicode() - '0');
     }
     for (int k = 1; k <= 2; ++k) {
-        for (QChar c : parts[k]) {
+        for (QChar c : fields[k]) {
             if (!isLowerHex(c))
                 return false;
         }
@@ -49,8 +49,8 @@ bool documentedHash(const QString &text, Credential::Parsed &out)
     if (iterations < Credential::kMinIterations || iterations > Credential::kMaxIterations)
         return false;
     out.iterations = iterations;
-    out.salt = QByteArray::fromHex(parts[1].toLatin1());
-    out.key = QByteArray::fromHex(parts[2].toLatin1());
+    out.salt = QByteArray::fromHex(fields[1].toLatin1());
+    out.key = QByteArray::fromHex(fields[2].toLatin1());
     return true;
 }
 
